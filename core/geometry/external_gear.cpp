@@ -1,0 +1,202 @@
+// External involute gear: radii, the involute and the trochoid of the generating rack's tip
+// corner, their junction, the two fits of one flank, and the N-fold loop.
+#include "core/geometry/external_gear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dentara::geometry {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Least half-thickness at the tip circle, as arc length in modules: thinner tips are lowered.
+constexpr double kMinTipHalfThickness = 0.05;
+// The root circle never drops below this many modules, so the loop stays valid when a large
+// negative shift on few teeth would put it at or through the centre.
+constexpr double kMinRootRadius = 0.1;
+// Radii scanned between the junction search's lower bound and the tip.
+constexpr int kJunctionScan = 600;
+// Trochoid spans shorter than this many modules are no fillet at all.
+constexpr double kMinFilletSpan = 1e-6;
+
+struct Flank {
+    double psi, alpha, rb, rf, r, d;
+
+    double involuteAngle(double rho) const { return involuteFlankAngle(psi, alpha, rb, rho); }
+
+    Point involutePoint(double u) const {
+        const double radius = rb * std::sqrt(1 + u * u);
+        const double angle = psi + involute(alpha) - (u - std::atan(u));
+        return {radius * std::cos(angle), radius * std::sin(angle)};
+    }
+
+    Point trochoidPoint(double s) const {
+        const double radius = std::sqrt(rf * rf + s * s);
+        const double angle = std::atan2(-s, rf) + (d + s) / r;
+        return {radius * std::cos(angle), radius * std::sin(angle)};
+    }
+
+    double trochoidAngle(double rho) const {
+        const double s = rho > rf ? std::sqrt(rho * rho - rf * rf) : 0.0;
+        return std::atan2(-s, rf) + (d + s) / r;
+    }
+
+    // Negative where the fillet lies inside the tooth.
+    double gap(double rho) const { return trochoidAngle(rho) - involuteAngle(rho); }
+};
+
+double polarAngle(Point p) { return std::atan2(p.y, p.x); }
+
+// Radius of the fillet/involute junction and whether the fillet undercuts the involute.
+std::pair<double, bool> junction(const Flank& f, double ra) {
+    const double w = std::max(f.rb, f.rf) + 1e-9;
+    if (ra <= w) return {ra, false};
+    double best = f.gap(w), rhoMin = w;
+    for (int i = 1; i <= kJunctionScan; ++i) {
+        const double rho = w + (ra - w) * i / kJunctionScan;
+        const double g = f.gap(rho);
+        if (g < best) {
+            best = g;
+            rhoMin = rho;
+        }
+    }
+    const bool undercut = best < -1e-9;
+    if (undercut) {
+        if (f.gap(ra) < 0) return {ra, true};
+        // Where the trochoid crosses back out of the involute.
+        double lo = rhoMin, hi = ra;
+        for (int i = 0; i < 80; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (f.gap(mid) < 0) lo = mid;
+            else hi = mid;
+        }
+        return {hi, true};
+    }
+    // Closest approach of fillet and flank, by golden section around the scanned minimum.
+    const double step = (ra - w) / kJunctionScan;
+    double lo = std::max(w, rhoMin - step), hi = std::min(ra, rhoMin + step);
+    for (int i = 0; i < 60; ++i) {
+        const double p1 = lo + 0.382 * (hi - lo);
+        const double p2 = lo + 0.618 * (hi - lo);
+        if (f.gap(p1) < f.gap(p2)) hi = p2;
+        else lo = p1;
+    }
+    return {(lo + hi) / 2, false};
+}
+
+}  // namespace
+
+double involuteFlankAngle(double psi, double alpha, double rb, double rho) {
+    const double c = rho > 0 ? std::min(1.0, rb / rho) : 1.0;
+    return psi + involute(alpha) - involute(std::acos(c));
+}
+
+ExternalGear externalGear(const ExternalGearInput& in) {
+    ExternalGear g;
+    g.N = std::max(1, in.N);
+    g.m = in.m;
+    g.alpha = in.alpha;
+    g.x = in.x;
+    const double m = in.m;
+    const double tol = in.tol.value_or(0.001 * m);
+
+    g.r = m * g.N / 2;
+    g.rb = g.r * std::cos(in.alpha);
+    const double rfNominal = g.r + m * (in.x - 1.25);
+    g.rootClamped = rfNominal < kMinRootRadius * m;
+    g.rf = g.rootClamped ? kMinRootRadius * m : rfNominal;
+    g.ra = g.r + m * (1 + in.x - in.tipReduction);
+    g.dPsi = in.backlash * m / (2 * g.r);
+    g.psi = (kPi / 2 + 2 * in.x * std::tan(in.alpha)) / g.N - g.dPsi;
+
+    const Flank flank{g.psi, in.alpha, g.rb, g.rf, g.r,
+                      g.r * g.psi + (1.25 - in.x) * m * std::tan(in.alpha)};
+
+    // Pointed tips: lower the tip until the half-thickness there is at least 0.05·m.
+    const double minTip = kMinTipHalfThickness * m;
+    if (flank.involuteAngle(g.ra) < minTip / g.ra) {
+        double lo = g.rb, hi = g.ra;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (flank.involuteAngle(mid) > minTip / mid) lo = mid;
+            else hi = mid;
+        }
+        g.ra = lo;
+    }
+    // A tip reduced to the root leaves no flank; keep the tip just above the root.
+    g.ra = std::max(g.ra, g.rf + 1e-6 * m);
+
+    const auto [rStar, undercut] = junction(flank, g.ra);
+    g.rStar = rStar;
+    g.undercut = undercut;
+
+    // One flank, root to tip: trochoid fillet, then involute.
+    Segments flankSegments;
+    int j = 0, S = 0;
+    double maxErr = 0;
+    const double sEnd = std::sqrt(std::max(0.0, g.rStar * g.rStar - g.rf * g.rf));
+    const double u0 = std::sqrt(std::max(0.0, (g.rStar / g.rb) * (g.rStar / g.rb) - 1));
+    const double u1 = std::sqrt(std::max(0.0, (g.ra / g.rb) * (g.ra / g.rb) - 1));
+    if (sEnd > kMinFilletSpan * m) {
+        const FitResult fit = fitCurve([&](double s) { return flank.trochoidPoint(s); }, 0, sEnd, tol);
+        flankSegments = fit.segments;
+        j = int(fit.segments.size());
+        maxErr = std::max(maxErr, fit.maxErr);
+    }
+    // When the fillet reaches the tip (the whole involute is cut away) the flank is the fillet
+    // alone; a zero-length involute is never fitted.
+    if (u1 - u0 > kMinFilletSpan || j == 0) {
+        const FitResult fit =
+            fitCurve([&](double u) { return flank.involutePoint(u); }, u0, std::max(u1, u0 + kMinFilletSpan), tol);
+        if (j > 0) flankSegments.back().p3 = fit.segments.front().p0;
+        flankSegments.insert(flankSegments.end(), fit.segments.begin(), fit.segments.end());
+        S = int(fit.segments.size());
+        maxErr = std::max(maxErr, fit.maxErr);
+    }
+
+    const double phiRoot = polarAngle(flankSegments.front().p0);
+    const double phiTip = polarAngle(flankSegments.back().p3);
+
+    Segments pitch;
+    CurveTypes types;
+    const auto append = [&](const Segments& segments, CurveType type) {
+        pitch.insert(pitch.end(), segments.begin(), segments.end());
+        types.insert(types.end(), segments.size(), type);
+    };
+    const Segments mirrored = mapSegments(flankSegments, mirrorPoint);
+    append(Segments(mirrored.begin(), mirrored.begin() + j), CurveType::Trochoid);
+    append(Segments(mirrored.begin() + j, mirrored.end()), CurveType::Involute);
+    const int pitchStart = int(pitch.size());
+    append(arcSegments(g.ra, -phiTip, phiTip), CurveType::Tip);
+    const int tipCount = int(pitch.size()) - pitchStart;
+    // The tip arc starts and ends exactly on the flanks' tip points.
+    pitch[pitchStart].p0 = mirrored.back().p3;
+    pitch.back().p3 = flankSegments.back().p3;
+    const Segments reversed = reverseSegments(flankSegments);
+    append(Segments(reversed.begin(), reversed.begin() + S), CurveType::Involute);
+    append(Segments(reversed.begin() + S, reversed.end()), CurveType::Trochoid);
+    int rootCount = 0;
+    const double toothPitch = 2 * kPi / g.N;
+    if (toothPitch - 2 * phiRoot > 1e-9) {
+        Segments root = arcSegments(g.rf, phiRoot, toothPitch - phiRoot);
+        root.front().p0 = flankSegments.front().p0;
+        append(root, CurveType::Root);
+        rootCount = int(root.size());
+    }
+    // The next tooth's mirrored flank starts where this pitch ends.
+    pitch.back().p3 = rotatePoint(mirrored.front().p0, toothPitch);
+
+    Replicated all = replicateTooth(pitch, types, g.N);
+    g.outline = std::move(all.outline);
+    g.types = std::move(all.types);
+    g.loops = {Loop{g.outline}};
+    g.stats.flank = {j, S};
+    g.stats.segmentsPerTooth = 2 * (j + S) + tipCount + rootCount;
+    g.stats.totalSegments = int(g.outline.size());
+    g.stats.maxFitError = maxErr;
+    return g;
+}
+
+}  // namespace dentara::geometry
