@@ -91,6 +91,7 @@ int runOutline(const Args& args, std::ostream& out, std::ostream& err) {
     j["rStar"] = g.rStar;
     j["undercut"] = g.undercut;
     j["rootClamped"] = g.rootClamped;
+    j["cornerClamped"] = g.cornerClamped;
     j["stats"] = {
         {"segmentsPerTooth", g.stats.segmentsPerTooth},
         {"flank", {{"trochoid", g.stats.flank.trochoid}, {"involute", g.stats.flank.involute}}},

@@ -111,8 +111,13 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     g.dPsi = in.backlash * m / (2 * g.r);
     g.psi = (kPi / 2 + 2 * in.x * std::tan(in.alpha)) / g.N - g.dPsi;
 
-    const Flank flank{g.psi, in.alpha, g.rb, g.rf, g.r,
-                      g.r * g.psi + (1.25 - in.x) * m * std::tan(in.alpha)};
+    // The rack corner sits d along the reference line from the tooth centre line. At large
+    // pressure angles the generating rack's tooth comes to a point above its tip line and d
+    // would pass the middle of the space, so neighbouring fillets would cross; the corner is
+    // then held at the middle of the space, where the two fillets meet on the root circle.
+    const double corner = g.r * g.psi + (1.25 - in.x) * m * std::tan(in.alpha);
+    g.cornerClamped = corner > g.r * kPi / g.N;
+    const Flank flank{g.psi, in.alpha, g.rb, g.rf, g.r, std::min(corner, g.r * kPi / g.N)};
 
     // Pointed tips: lower the tip until the half-thickness there is at least 0.05·m.
     const double minTip = kMinTipHalfThickness * m;

@@ -45,6 +45,7 @@ struct ExternalGear {
     double rStar = 0;  // radius of the fillet/involute junction
     bool undercut = false;      // the rack-corner trochoid cuts into the involute
     bool rootClamped = false;   // r + m·(x − 1.25) was below 0.1·m and was raised to it
+    bool cornerClamped = false; // the rack corner was held at the middle of the tooth space
     Segments outline;           // the toothed loop
     CurveTypes types;           // tag per segment of outline
     std::vector<Loop> loops;    // outline as the only loop
