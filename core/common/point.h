@@ -19,7 +19,9 @@ inline Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
 inline Point operator*(double s, Point a) { return {a.x * s, a.y * s}; }
 inline double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 inline double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-inline double length(Point a) { return std::hypot(a.x, a.y); }
+// Plain square root rather than hypot: millimetre coordinates never approach overflow, and
+// this sits in the fitter's innermost loop.
+inline double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 inline double distance(Point a, Point b) { return length(a - b); }
 
 // Unit vector along a; the zero vector when |a| is not above 1e-15.

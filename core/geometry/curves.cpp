@@ -101,10 +101,15 @@ Point curveTangent(const CurveFunction& f, double t, double t0, double t1) {
 }
 
 double refineParameter(const Segment& s, Point target, double t) {
+    // Power-basis coefficients: B(t) = ((a·t + b)·t + c)·t + P0, so one step costs a few
+    // multiplications instead of three Bernstein evaluations.
+    const Point c = (s.p1 - s.p0) * 3;
+    const Point b = (s.p2 - s.p1 * 2 + s.p0) * 3;
+    const Point a = s.p3 - s.p0 + (s.p1 - s.p2) * 3;
     for (int step = 0; step < 4; ++step) {
-        const Point d = bezierPoint(s, t) - target;
-        const Point d1 = bezierDerivative(s, t);
-        const Point d2 = bezierSecondDerivative(s, t);
+        const Point d = ((a * t + b) * t + c) * t + s.p0 - target;
+        const Point d1 = (a * (3 * t) + b * 2) * t + c;
+        const Point d2 = a * (6 * t) + b * 2;
         const double numerator = dot(d, d1);
         const double denominator = dot(d1, d1) + dot(d, d2);
         if (std::abs(denominator) < kNewtonDenominatorFloor) break;
@@ -289,8 +294,10 @@ Replicated replicateTooth(const Segments& tooth, const CurveTypes& types, int N)
             out.outline.insert(out.outline.end(), tooth.begin(), tooth.end());
         } else {
             const double angle = i * 2 * kPi / N;
-            const Segments turned = mapSegments(tooth, [angle](Point p) { return rotatePoint(p, angle); });
-            out.outline.insert(out.outline.end(), turned.begin(), turned.end());
+            const double c = std::cos(angle), s = std::sin(angle);
+            const auto turn = [c, s](Point p) { return Point{p.x * c - p.y * s, p.x * s + p.y * c}; };
+            for (const Segment& seg : tooth)
+                out.outline.push_back({turn(seg.p0), turn(seg.p1), turn(seg.p2), turn(seg.p3)});
         }
         out.types.insert(out.types.end(), types.begin(), types.end());
     }

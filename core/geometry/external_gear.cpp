@@ -39,8 +39,9 @@ struct Flank {
     }
 
     double trochoidAngle(double rho) const {
+        // atan2(−s, rf) with rf > 0 is −atan(s/rf), the cheaper call in the junction scan.
         const double s = rho > rf ? std::sqrt(rho * rho - rf * rf) : 0.0;
-        return std::atan2(-s, rf) + (d + s) / r;
+        return -std::atan(s / rf) + (d + s) / r;
     }
 
     // Negative where the fillet lies inside the tooth.
@@ -90,7 +91,9 @@ std::pair<double, bool> junction(const Flank& f, double ra) {
 
 double involuteFlankAngle(double psi, double alpha, double rb, double rho) {
     const double c = rho > 0 ? std::min(1.0, rb / rho) : 1.0;
-    return psi + involute(alpha) - involute(std::acos(c));
+    // inv(arccos c) = tan(arccos c) − arccos c, with tan(arccos c) = √(1 − c²)/c.
+    const double a = std::acos(c);
+    return psi + involute(alpha) - (c > 0 ? std::sqrt(1 - c * c) / c - a : 0.0);
 }
 
 ExternalGear externalGear(const ExternalGearInput& in) {
