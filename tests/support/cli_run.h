@@ -1,0 +1,22 @@
+// Runs a dentara-cli command line in-process and keeps its exit code and both streams.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "apps/dentara-cli/commands.h"
+
+namespace dentara::testing {
+
+struct CliResult {
+    int code = 0;
+    std::string out, err;
+};
+
+inline CliResult runCli(const cli::Args& args) {
+    std::ostringstream out, err;
+    const int code = cli::runCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+}  // namespace dentara::testing
