@@ -8,6 +8,8 @@ namespace dentara::cli {
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"outline", "print the exact outline of one gear as JSON", runOutline},
+        {"pair", "print the pair record of one mesh as JSON", runPair},
+        {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
     };
     return table;
 }

@@ -23,5 +23,7 @@ const std::vector<Command>& commands();
 int runCli(const Args& args, std::ostream& out, std::ostream& err);
 
 int runOutline(const Args& args, std::ostream& out, std::ostream& err);
+int runPair(const Args& args, std::ostream& out, std::ostream& err);
+int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

@@ -266,6 +266,17 @@ double inverseInvolute(double v) {
         a -= step;
         if (std::abs(step) < 1e-14) break;
     }
+    // Far from the pressure angles of real gears (v above about 1) the Newton start lies past
+    // π/2 and the iteration runs away; there inv is monotonic on (0, π/2), so bisect instead.
+    if (v > 0 && !(a > 0 && a < kPi / 2 && std::abs(involute(a) - v) <= 1e-9 * v)) {
+        double lo = 0, hi = kPi / 2;
+        for (int i = 0; i < 200 && hi - lo > 1e-16; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (involute(mid) < v) lo = mid;
+            else hi = mid;
+        }
+        a = (lo + hi) / 2;
+    }
     return a;
 }
 

@@ -27,6 +27,16 @@ TEST(InverseInvolute, InvertsInvoluteAcrossPressureAngles) {
     }
 }
 
+TEST(InverseInvolute, LargeValuesStayOnTheFirstBranch) {
+    for (double v : {1.0, 2.0, 5.0, 100.0, 1e6}) {
+        SCOPED_TRACE(v);
+        const double a = inverseInvolute(v);
+        EXPECT_GT(a, 0);
+        EXPECT_LT(a, kPi / 2);
+        EXPECT_NEAR(involute(a), v, 1e-9 * v);
+    }
+}
+
 TEST(InverseInvolute, ZeroGivesZeroNotNaN) {
     EXPECT_EQ(inverseInvolute(0.0), 0.0);
     EXPECT_EQ(inverseInvolute(-0.0), 0.0);

@@ -1,0 +1,204 @@
+// The geometry pass: tip reductions agreed between meshing gears, one cached shape per object,
+// hole sets within their limits, and the mesh pair records.
+#include "core/geometry/geometry_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/geometry/centre_distance.h"
+
+namespace dentara::geometry {
+
+namespace {
+
+using document::Document;
+using document::Kind;
+using document::Object;
+
+CacheKey& addHole(CacheKey& key, const document::Hole& hole) {
+    key.add(document::toString(hole.type)).add(hole.d);
+    key.add(hole.flat.value_or(-1)).add(hole.af.value_or(-1)).add(hole.angle.value_or(0));
+    key.add(hole.size.value_or("")).add(hole.count.value_or(1));
+    key.add(hole.bcd.value_or(0)).add(hole.bore.value_or(0)).add(hole.clearance.value_or(0.2));
+    return key;
+}
+
+CacheKey& addScrews(CacheKey& key, const document::Screws& screws) {
+    return key.add(screws.count).add(screws.r).add(screws.d).add(screws.angle);
+}
+
+// The pair's tip reduction for every gear–gear mesh; each gear keeps its largest.
+std::map<ObjectId, double> tipReductions(const Document& doc) {
+    std::map<ObjectId, double> k;
+    for (const auto& [id, object] : doc.objects) {
+        if (object.connection != document::Connection::Mesh || !object.parentId) continue;
+        const Object* parent = document::parentOf(doc, id);
+        if (!parent) continue;
+        const auto* child = std::get_if<document::GearParams>(&object.params);
+        const auto* gear = std::get_if<document::GearParams>(&parent->params);
+        if (!child || !gear) continue;
+        const auto tp = document::transverseValues(*parent);
+        const auto tc = document::transverseValues(object);
+        const double pair = centreDistance(gear->N, child->N, tp.m, tp.alpha, tp.x, tc.x, false).k;
+        k[id] = std::max(k[id], pair);
+        k[parent->id] = std::max(k[parent->id], pair);
+    }
+    return k;
+}
+
+// The gears that mesh with a ring and so shape its space bottoms, sorted by N, then by shift.
+std::vector<Cutter> cuttersOf(const Document& doc, const Object& ring) {
+    std::vector<Cutter> cutters;
+    const auto addGear = [&](const Object& gear) {
+        if (const auto* p = std::get_if<document::GearParams>(&gear.params))
+            cutters.push_back({p->N, document::transverseValues(gear).x});
+    };
+    if (ring.connection == document::Connection::Mesh)
+        if (const Object* parent = document::parentOf(doc, ring.id)) addGear(*parent);
+    for (const Object* child : document::childrenOf(doc, ring.id))
+        if (child->connection == document::Connection::Mesh) addGear(*child);
+    std::sort(cutters.begin(), cutters.end(), [](const Cutter& a, const Cutter& b) {
+        return a.N != b.N ? a.N < b.N : a.x < b.x;
+    });
+    return cutters;
+}
+
+GearGeometry buildGear(const Document& doc, const Object& object, const document::GearParams& p,
+                       double k, GeometryCache& cache) {
+    const auto t = document::transverseValues(object);
+    const double tol = objectTolerance(doc, p.module);
+    CacheKey key("gear");
+    key.add(p.N).add(t.m).add(t.alpha).add(t.x).add(k).add(p.backlash).add(tol);
+    GearGeometry out;
+    out.g = cache.cached<ExternalGear>(key, [&] {
+        return externalGear({.N = p.N, .m = t.m, .alpha = t.alpha, .x = t.x, .tipReduction = k,
+                             .backlash = p.backlash / t.m, .tol = tol});
+    });
+    out.holes = cachedHoles(cache, p.hole, p.screws,
+                            {.rMax = out.g->rf - kHoleMarginModules * p.module,
+                             .rMin = 0,
+                             .wall = holeWall(p.module)});
+    out.r = out.g->r;
+    out.ra = out.g->ra;
+    out.rf = out.g->rf;
+    out.rb = out.g->rb;
+    return out;
+}
+
+InternalGeometry buildInternal(const Document& doc, const Object& object,
+                               const document::InternalParams& p, GeometryCache& cache) {
+    const auto t = document::transverseValues(object);
+    const double tol = objectTolerance(doc, p.module);
+    const double rim = p.rim > 0 ? p.rim : 6;
+    const std::vector<Cutter> cutters = cuttersOf(doc, object);
+    CacheKey key("ring");
+    key.add(p.N).add(t.m).add(t.alpha).add(t.x).add(rim).add(p.backlash).add(tol);
+    for (const Cutter& c : cutters) key.add(c.N).add(c.x);
+    InternalGeometry out;
+    out.g = cache.cached<InternalGear>(key, [&] {
+        return internalGear({.N = p.N, .m = t.m, .alpha = t.alpha, .x = t.x, .tol = tol,
+                             .backlash = p.backlash / t.m, .rim = rim / t.m, .cutters = cutters});
+    });
+    out.holes = cachedHoles(cache, document::Hole{}, p.screws,
+                            {.rMax = out.g->rOut - kHoleMarginModules * p.module,
+                             .rMin = out.g->rf + kHoleMarginModules * p.module,
+                             .wall = holeWall(p.module)});
+    out.r = out.g->r;
+    out.ra = out.g->ra;
+    out.rf = out.g->rf;
+    out.rb = out.g->rb;
+    out.rOut = out.g->rOut;
+    return out;
+}
+
+RackGeometry buildRack(const Object& object, const document::RackParams& p, GeometryCache& cache) {
+    const auto t = document::transverseValues(object);
+    const double body = p.bodyHeight > 0 ? p.bodyHeight : 6;
+    CacheKey key("rack");
+    key.add(t.m).add(t.alpha).add(body);
+    RackGeometry out;
+    out.rack = cache.cached<Rack>(key, [&] { return rackProfile(t.m, t.alpha, body / t.m); });
+    out.teeth = std::max(1, p.teeth);
+    out.pitch = std::numbers::pi * t.m;
+    out.length = out.pitch * out.teeth;
+    return out;
+}
+
+// The pair record of a mesh link between two objects whose geometry exists.
+std::optional<solver::MeshPair> pairOf(const Object& parent, const ObjectGeometry& pg,
+                                       const ObjectGeometry& cg) {
+    const auto t = document::transverseValues(parent);
+    const auto* pGear = std::get_if<GearGeometry>(&pg);
+    const auto* cGear = std::get_if<GearGeometry>(&cg);
+    if (pGear && cGear) return solver::externalPair(*pGear->g, *cGear->g, t.m, t.alpha);
+    if (pGear)
+        if (const auto* ring = std::get_if<InternalGeometry>(&cg))
+            return solver::ringChildPair(*pGear->g, *ring->g, t.m, t.alpha);
+    if (pGear)
+        if (const auto* rack = std::get_if<RackGeometry>(&cg))
+            return solver::rackChildPair(*pGear->g, rack->rack->m, rack->rack->alpha);
+    if (cGear)
+        if (const auto* ring = std::get_if<InternalGeometry>(&pg))
+            return solver::ringParentPair(*ring->g, *cGear->g, t.m, t.alpha);
+    if (cGear)
+        if (const auto* rack = std::get_if<RackGeometry>(&pg))
+            return solver::rackParentPair(*cGear->g, rack->rack->m, rack->rack->alpha);
+    return std::nullopt;
+}
+
+}  // namespace
+
+double holeWall(double module) { return std::max(0.8, 0.4 * module); }
+
+std::shared_ptr<const catalogues::HoleSet> cachedHoles(GeometryCache& cache,
+                                                       const document::Hole& hole,
+                                                       const document::Screws& screws,
+                                                       const catalogues::HoleLimits& limits) {
+    CacheKey key("holes");
+    addHole(key, hole);
+    addScrews(key, screws);
+    key.add(limits.rMax.value_or(-1e300), 4).add(limits.rMin, 4).add(limits.wall, 4);
+    return cache.cached<catalogues::HoleSet>(
+        key, [&] { return catalogues::holeSet(hole, screws, limits); });
+}
+
+double objectTolerance(const Document& doc, std::optional<double> module) {
+    const double setting = doc.settings.curveTolerance > 0 ? doc.settings.curveTolerance : 0.002;
+    return std::max(1e-4, std::min(setting, 0.02 * module.value_or(1)));
+}
+
+double noUndercutShift(int N, double alphaDeg) {
+    const double s = std::sin(alphaDeg * std::numbers::pi / 180);
+    return std::max(0.0, 1 - N * s * s / 2);
+}
+
+GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
+    cache.beginBuild();
+    GeometryResult result;
+    const std::map<ObjectId, double> k = tipReductions(doc);
+    for (const auto& [id, object] : doc.objects) {
+        if (const auto* gear = std::get_if<document::GearParams>(&object.params)) {
+            const auto it = k.find(id);
+            result.objects[id] = buildGear(doc, object, *gear, it == k.end() ? 0 : it->second, cache);
+        } else if (const auto* ring = std::get_if<document::InternalParams>(&object.params)) {
+            result.objects[id] = buildInternal(doc, object, *ring, cache);
+        } else if (const auto* rack = std::get_if<document::RackParams>(&object.params)) {
+            result.objects[id] = buildRack(object, *rack, cache);
+        }
+        // Planetary sets and chain and belt wheel sets get their entries from their own builders.
+    }
+    for (const auto& [id, object] : doc.objects) {
+        if (object.connection != document::Connection::Mesh || !object.parentId) continue;
+        const Object* parent = document::parentOf(doc, id);
+        if (!parent) continue;
+        const auto pg = result.objects.find(parent->id);
+        const auto cg = result.objects.find(id);
+        if (pg == result.objects.end() || cg == result.objects.end()) continue;
+        if (auto pair = pairOf(*parent, pg->second, cg->second)) result.pairs[id] = std::move(*pair);
+    }
+    cache.sweep();
+    return result;
+}
+
+}  // namespace dentara::geometry
