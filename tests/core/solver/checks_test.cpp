@@ -1,0 +1,116 @@
+#include "core/solver/checks.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace dentara::solver {
+namespace {
+
+using document::Connection;
+using document::Document;
+using document::Kind;
+
+ObjectId addChild(Document& doc, ObjectId parent, Kind kind, Connection connection) {
+    const ObjectId id = doc.nextId;
+    doc.nextId = ObjectId{id.value + 1};
+    document::Object object = document::newObject(kind, id);
+    object.parentId = parent;
+    object.connection = connection;
+    doc.objects[id] = object;
+    return id;
+}
+
+Warnings check(const Document& doc) {
+    geometry::GeometryCache cache;
+    return designWarnings(doc, geometry::buildGeometry(doc, cache));
+}
+
+document::GearParams& gear(Document& doc, ObjectId id) {
+    return std::get<document::GearParams>(doc.objects.at(id).params);
+}
+
+TEST(DesignChecks, DefaultDocumentHasNoWarnings) { EXPECT_TRUE(check(document::defaultDocument()).empty()); }
+
+TEST(DesignChecks, UndercutWarnsOnlyWellAboveTheBaseCircle) {
+    Document doc = document::defaultDocument();
+    gear(doc, ObjectId{1}).N = 8;
+    gear(doc, ObjectId{1}).hole.d = 2;
+    const Warnings w = check(doc);
+    ASSERT_EQ(w.count(ObjectId{1}), 1u);
+    EXPECT_EQ(w.at(ObjectId{1}), std::vector<std::string>{"Undercut: consider a profile shift"});
+    gear(doc, ObjectId{1}).shift = 0.532;  // the no-undercut shift for 8 teeth at 20°
+    EXPECT_TRUE(check(doc).empty());
+}
+
+TEST(DesignChecks, HolesLeftOutAreNamedCentreHoleFirst) {
+    Document doc = document::defaultDocument();
+    gear(doc, ObjectId{1}).hole.d = 40;
+    gear(doc, ObjectId{1}).screws = {.count = 6, .r = 30, .d = 3, .angle = 0};
+    const Warnings w = check(doc);
+    const std::vector<std::string> expected = {"No room for the centre hole: left out",
+                                               "No room for the screw holes: left out"};
+    EXPECT_EQ(w.at(ObjectId{1}), expected);
+}
+
+TEST(DesignChecks, SmallRingDifferenceWarnsOnTheChild) {
+    for (const bool ringIsRoot : {false, true}) {
+        SCOPED_TRACE(ringIsRoot);
+        Document doc = document::defaultDocument();
+        ObjectId child;
+        if (ringIsRoot) {
+            doc.objects.at(ObjectId{1}) = document::newObject(Kind::Internal, ObjectId{1});
+            doc.objects.at(ObjectId{1}).x = 0;
+            doc.objects.at(ObjectId{1}).y = 0;
+            std::get<document::InternalParams>(doc.objects.at(ObjectId{1}).params).N = 20;
+            child = addChild(doc, ObjectId{1}, Kind::Gear, Connection::Mesh);
+        } else {
+            child = addChild(doc, ObjectId{1}, Kind::Internal, Connection::Mesh);
+            std::get<document::InternalParams>(doc.objects.at(child).params).N = 20;
+        }
+        const Warnings w = check(doc);
+        ASSERT_EQ(w.count(child), 1u);
+        const auto& list = w.at(child);
+        EXPECT_NE(std::find(list.begin(), list.end(),
+                            "Internal gear needs at least 8 more teeth than the pinion"),
+                  list.end());
+        EXPECT_EQ(w.count(ObjectId{1}), 0u);
+    }
+}
+
+TEST(DesignChecks, MismatchedGroupsWarnOnlyOnTheChild) {
+    Document doc = document::defaultDocument();
+    const ObjectId b = addChild(doc, ObjectId{1}, Kind::Gear, Connection::Mesh);
+    gear(doc, b).module = 2.5;
+    gear(doc, b).helix.angle = 0.3;  // stored angle differs, both spur: not a form mismatch yet
+    gear(doc, b).helix.form = document::HelixForm::Helical;
+    const Warnings w = check(doc);
+    EXPECT_EQ(w.count(ObjectId{1}), 0u);
+    ASSERT_EQ(w.count(b), 1u);
+    EXPECT_EQ(w.at(b)[0], "Module / pressure angle differ from the mating gear");
+    EXPECT_EQ(w.at(b)[1], "Tooth form / helix angle differ from the mating gear");
+}
+
+TEST(DesignChecks, ContactRatioIsCutNotRounded) {
+    struct Case { double v; const char* text; };
+    const Case cases[] = {{0.874, "0.87"}, {0.999, "0.99"}, {0.995, "0.99"}, {0.29, "0.29"},
+                          {1.5, "1.50"}, {0, "0.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(truncatedTwoDecimals(c.v), c.text);
+    }
+    // Two 4-tooth gears cannot keep a tooth pair in contact.
+    Document doc = document::defaultDocument();
+    gear(doc, ObjectId{1}).N = 4;
+    gear(doc, ObjectId{1}).hole.type = document::HoleType::None;
+    const ObjectId b = addChild(doc, ObjectId{1}, Kind::Gear, Connection::Mesh);
+    gear(doc, b).N = 4;
+    gear(doc, b).hole.type = document::HoleType::None;
+    const Warnings w = check(doc);
+    ASSERT_EQ(w.count(b), 1u);
+    EXPECT_EQ(w.at(b).back().rfind("Contact ratio 0.", 0), 0u) << w.at(b).back();
+    EXPECT_NE(w.at(b).back().find("< 1 with #1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dentara::solver
