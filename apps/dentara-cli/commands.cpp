@@ -9,6 +9,10 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"outline", "print the exact outline of one gear as JSON", runOutline},
         {"pair", "print the pair record of one mesh as JSON", runPair},
+        {"check", "load a design, repair it and report its parts, drives and fingerprint", runCheck},
+        {"format", "write a design, repaired, in the file form", runFormat},
+        {"new", "write the new design in the file form", runNew},
+        {"geometry", "print the geometry of a design (outlines, holes, pairs, warnings) as JSON", runGeometry},
         {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
     };
     return table;

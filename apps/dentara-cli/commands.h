@@ -24,6 +24,10 @@ int runCli(const Args& args, std::ostream& out, std::ostream& err);
 
 int runOutline(const Args& args, std::ostream& out, std::ostream& err);
 int runPair(const Args& args, std::ostream& out, std::ostream& err);
+int runCheck(const Args& args, std::ostream& out, std::ostream& err);
+int runFormat(const Args& args, std::ostream& out, std::ostream& err);
+int runNew(const Args& args, std::ostream& out, std::ostream& err);
+int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
 int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

@@ -25,4 +25,33 @@ Json loopsJson(const std::vector<Loop>& loops) {
     return out;
 }
 
+std::string_view pairKindName(solver::PairKind kind) {
+    switch (kind) {
+        case solver::PairKind::External: return "external";
+        case solver::PairKind::RingChild: return "ringChild";
+        case solver::PairKind::RingParent: return "ringParent";
+        case solver::PairKind::RackChild: return "rackChild";
+        case solver::PairKind::RackParent: return "rackParent";
+    }
+    return "external";
+}
+
+Json pairJson(const solver::MeshPair& pair) {
+    Json j;
+    j["kind"] = pairKindName(pair.kind);
+    j["a"] = pair.a;
+    j["alphaW"] = pair.alphaW;
+    j["tipReduction"] = pair.tipReduction;
+    j["contactRatio"] = pair.contactRatio;
+    j["lag"] = pair.lag ? Json(*pair.lag) : Json(nullptr);
+    j["clamped"] = pair.clamped;
+    j["noMesh"] = pair.noMesh;
+    const solver::MeshEngine& e = pair.engine;
+    j["engine"] = {
+        {"lineLength", e.lineLength}, {"basePitch", e.basePitch}, {"sLo", e.sLo}, {"sHi", e.sHi},
+        {"halfPlay", e.halfPlay},
+    };
+    return j;
+}
+
 }  // namespace dentara::cli

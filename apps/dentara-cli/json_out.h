@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/geometry/curves.h"
+#include "core/solver/mesh_pair.h"
 
 namespace dentara::cli {
 
@@ -13,5 +14,10 @@ Json segmentJson(const Segment& s);
 Json segmentsJson(const geometry::Segments& segments);
 Json typesJson(const geometry::CurveTypes& types);
 Json loopsJson(const std::vector<Loop>& loops);
+
+// "external", "ringChild", "ringParent", "rackChild", "rackParent".
+std::string_view pairKindName(solver::PairKind kind);
+// The pair record's numbers and its engine's contact range.
+Json pairJson(const solver::MeshPair& pair);
 
 }  // namespace dentara::cli

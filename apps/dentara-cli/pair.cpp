@@ -40,41 +40,6 @@ constexpr const char* kPairHelp =
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-std::string_view pairKindName(solver::PairKind kind) {
-    switch (kind) {
-        case solver::PairKind::External:
-            return "external";
-        case solver::PairKind::RingChild:
-            return "ringChild";
-        case solver::PairKind::RingParent:
-            return "ringParent";
-        case solver::PairKind::RackChild:
-            return "rackChild";
-        case solver::PairKind::RackParent:
-            return "rackParent";
-    }
-    return "external";
-}
-
-Json pairJson(const solver::MeshPair& pair, double phase) {
-    Json j;
-    j["kind"] = pairKindName(pair.kind);
-    j["a"] = pair.a;
-    j["alphaW"] = pair.alphaW;
-    j["tipReduction"] = pair.tipReduction;
-    j["contactRatio"] = pair.contactRatio;
-    j["lag"] = pair.lag ? Json(*pair.lag) : Json(nullptr);
-    j["phase"] = phase;
-    j["clamped"] = pair.clamped;
-    j["noMesh"] = pair.noMesh;
-    const solver::MeshEngine& e = pair.engine;
-    j["engine"] = {
-        {"lineLength", e.lineLength}, {"basePitch", e.basePitch}, {"sLo", e.sLo}, {"sHi", e.sHi},
-        {"halfPlay", e.halfPlay},
-    };
-    return j;
-}
-
 }  // namespace
 
 int runPair(const Args& args, std::ostream& out, std::ostream& err) {
@@ -163,7 +128,9 @@ int runPair(const Args& args, std::ostream& out, std::ostream& err) {
         pair = solver::rackChildPair(g, module, alpha);
         phase = solver::rackTravel(g.r, 0, 0);
     }
-    out << pairJson(pair, phase).dump() << "\n";
+    Json j = pairJson(pair);
+    j["phase"] = phase;
+    out << j.dump() << "\n";
     return 0;
 }
 

@@ -14,6 +14,9 @@ template <typename... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang 14 builds the fuzz target).
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::string joinLabel(char letter, std::initializer_list<int> counts, char separator) {
     std::string text(1, letter);
