@@ -14,6 +14,7 @@ const std::vector<Command>& commands() {
         {"new", "write the new design in the file form", runNew},
         {"geometry", "print the geometry of a design (outlines, holes, pairs, warnings) as JSON", runGeometry},
         {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
+        {"solve", "print the kinematic solution of a design: forms, speeds and ratios as JSON", runSolve},
     };
     return table;
 }

@@ -29,5 +29,6 @@ int runFormat(const Args& args, std::ostream& out, std::ostream& err);
 int runNew(const Args& args, std::ostream& out, std::ostream& err);
 int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
 int runCalc(const Args& args, std::ostream& out, std::ostream& err);
+int runSolve(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

@@ -185,8 +185,11 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
             result.objects[id] = buildInternal(doc, object, *ring, cache);
         } else if (const auto* rack = std::get_if<document::RackParams>(&object.params)) {
             result.objects[id] = buildRack(object, *rack, cache);
+        } else if (const auto* set = std::get_if<document::PlanetaryParams>(&object.params)) {
+            result.objects[id] =
+                solver::planetaryEntry(object, *set, objectTolerance(doc, set->module), cache);
         }
-        // Planetary sets and chain and belt wheel sets get their entries from their own builders.
+        // Chain and belt wheel sets get their entries from their own builders.
     }
     for (const auto& [id, object] : doc.objects) {
         if (object.connection != document::Connection::Mesh || !object.parentId) continue;

@@ -18,6 +18,7 @@
 #include "core/geometry/internal_gear.h"
 #include "core/geometry/rack.h"
 #include "core/solver/mesh_pair.h"
+#include "core/solver/planetary.h"
 
 namespace dentara::geometry {
 
@@ -41,9 +42,11 @@ struct RackGeometry {
     double length = 0;   // pitch × teeth, mm
 };
 
+// A planetary set's entry: sun, planets and ring with both meshes, planet positions and holes.
+using solver::PlanetaryGeometry;
 
 using ObjectGeometry =
-    std::variant<GearGeometry, InternalGeometry, RackGeometry>;
+    std::variant<GearGeometry, InternalGeometry, RackGeometry, PlanetaryGeometry>;
 
 struct GeometryResult {
     std::map<ObjectId, ObjectGeometry> objects;             // kinds without an entry are absent

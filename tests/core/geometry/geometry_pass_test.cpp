@@ -81,7 +81,7 @@ TEST(GeometryPass, EveryToothedKindAndLinkGetsItsRecord) {
     const GeometryResult result = buildGeometry(doc, cache);
     EXPECT_TRUE(std::holds_alternative<InternalGeometry>(result.objects.at(ring)));
     EXPECT_TRUE(std::holds_alternative<RackGeometry>(result.objects.at(rack)));
-    EXPECT_EQ(result.objects.count(planetary), 0u);  // built by its own entry builder
+    EXPECT_TRUE(std::holds_alternative<PlanetaryGeometry>(result.objects.at(planetary)));
     EXPECT_EQ(result.pairs.at(ring).kind, solver::PairKind::RingChild);
     EXPECT_EQ(result.pairs.at(rack).kind, solver::PairKind::RackChild);
     EXPECT_EQ(result.pairs.at(pinion).kind, solver::PairKind::RingParent);

@@ -1,0 +1,168 @@
+// dentara-cli solve, run in-process: the kinematic solution as JSON for small designs written
+// here, the --time moment, every kind in a complete file, and the errors the document commands
+// share.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "core/document/document.h"
+#include "persist/document_file.h"
+#include "support/cli_run.h"
+
+namespace dentara::cli {
+namespace {
+
+using Json = nlohmann::json;
+using document::Connection;
+using document::Kind;
+using testing::runCli;
+
+constexpr double kPi = std::numbers::pi;
+const std::string kData = DENTARA_TEST_DATA;
+
+// The default design with children added under the given parents; returns the file path.
+struct Child {
+    Kind kind;
+    int parent;
+    Connection connection;
+    double angle;
+    int N = 0;  // teeth of a gear, when not the default
+};
+
+std::string writeDesign(const std::string& name, const std::vector<Child>& children) {
+    document::Document doc = document::defaultDocument();
+    for (const Child& c : children) {
+        document::Object o = document::newObject(c.kind, doc.nextId);
+        o.parentId = ObjectId{c.parent};
+        o.connection = c.connection;
+        o.angle = c.angle;
+        if (c.N) std::get<document::GearParams>(o.params).N = c.N;
+        doc.objects[o.id] = o;
+        doc.nextId = ObjectId{doc.nextId.value + 1};
+    }
+    const std::string path = ::testing::TempDir() + "/solve_" + name + ".dn";
+    std::ofstream(path, std::ios::binary) << persist::documentText(doc);
+    return path;
+}
+
+Json solve(const Args& args) {
+    const testing::CliResult r = runCli(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json j = Json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    return j;
+}
+
+TEST(SolveCommand, MeshingGearsAtAMoment) {
+    const std::string path = writeDesign("pair", {{Kind::Gear, 1, Connection::Mesh, kPi / 2, 30}});
+    const Json j = solve({"solve", "--time", "10", path});
+    EXPECT_EQ(j["drives"], Json::array({6}));
+    EXPECT_EQ(j["time"], 10);
+    const Json& driver = j["objects"]["1"];
+    EXPECT_EQ(driver["rot"]["k"], Json::array({1}));
+    EXPECT_EQ(driver["speed"], 6);
+    EXPECT_EQ(driver["ratio"], 1);
+    EXPECT_NEAR(driver["angle"].get<double>(), 2 * kPi, 1e-12);  // one turn in 10 s at 6 rpm
+    const Json& child = j["objects"]["2"];
+    EXPECT_EQ(child["type"], "gear");
+    EXPECT_EQ(child["level"], 0);
+    EXPECT_NEAR(child["x"].get<double>(), 0, 1e-12);
+    EXPECT_NEAR(child["y"].get<double>(), 45, 1e-12);
+    EXPECT_EQ(child["rot"]["k"], Json::array({-0.5}));
+    EXPECT_EQ(child["speed"], -3);
+    EXPECT_EQ(child["ratio"], -0.5);
+    EXPECT_NEAR(child["angle"].get<double>(), child["rot"]["c"].get<double>() - kPi, 1e-12);
+    // Without --time there is no moment.
+    const Json plain = solve({"solve", path});
+    EXPECT_FALSE(plain.contains("time"));
+    EXPECT_FALSE(plain["objects"]["2"].contains("angle"));
+}
+
+TEST(SolveCommand, PlanetarySetListsItsMembers) {
+    const std::string path = writeDesign("planetary", {{Kind::Planetary, 1, Connection::Axle, 0}});
+    const Json j = solve({"solve", "--time", "2.5", path});
+    const Json& set = j["objects"]["2"];
+    EXPECT_EQ(set["type"], "planetary");
+    EXPECT_EQ(set["level"], 1);
+    EXPECT_EQ(set["output"], "carrier");
+    EXPECT_NEAR(set["ratio"].get<double>(), 12.0 / 42, 1e-12);
+    EXPECT_EQ(set["sun"]["speed"], 6);
+    EXPECT_EQ(set["ring"]["speed"], 0);
+    EXPECT_NEAR(set["carrier"]["speed"].get<double>(), 6 * 12.0 / 42, 1e-12);
+    EXPECT_EQ(set["carrier"]["rot"], set["rot"]);
+    ASSERT_EQ(set["planets"].size(), 3u);
+    for (const Json& planet : set["planets"]) {
+        EXPECT_TRUE(planet.contains("phi"));
+        EXPECT_TRUE(planet.contains("angle"));
+        // Every planet sits a carrier radius from the centre.
+        EXPECT_NEAR(
+            std::hypot(planet["x"].get<double>(), planet["y"].get<double>()),
+            std::hypot(set["planets"][0]["x"].get<double>(), set["planets"][0]["y"].get<double>()),
+            1e-9);
+    }
+}
+
+TEST(SolveCommand, RackGivesTravel) {
+    const std::string path = writeDesign("rack", {{Kind::Rack, 1, Connection::Mesh, -kPi / 2}});
+    const Json j = solve({"solve", "--time=5", path});
+    const Json& rack = j["objects"]["2"];
+    EXPECT_FALSE(rack.contains("rot"));
+    EXPECT_EQ(rack["travel"]["k"], Json::array({15}));
+    EXPECT_NEAR(rack["speed"].get<double>(), 15 * 6 * 2 * kPi, 1e-9);  // mm/min
+    EXPECT_NEAR(rack["position"].get<double>(), rack["travel"]["c"].get<double>() + 15 * kPi,
+                1e-9);  // half a turn
+}
+
+TEST(SolveCommand, EveryKindOfACompleteFile) {
+    const Json j = solve({"solve", "--time", "1", kData + "/full_train.dn"});
+    EXPECT_EQ(j["drives"].size(), 2u);
+    EXPECT_EQ(j["drives"][0], -12.5);
+    EXPECT_FALSE(j["objects"].empty());
+    bool planetary = false;
+    for (const auto& [id, o] : j["objects"].items()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(o.contains("level"));
+        if (o["type"] == "planetary") {
+            planetary = true;
+            EXPECT_EQ(o["rot"]["k"].size(), 2u);  // the ring's own drive counts
+        }
+    }
+    EXPECT_TRUE(planetary);
+}
+
+TEST(SolveCommand, Errors) {
+    struct Case {
+        Args args;
+        int code;
+        std::string err;  // the start of the message
+    };
+    const std::string missing = ::testing::TempDir() + "/no_such_design.dn";
+    const std::string junk = ::testing::TempDir() + "/solve_junk.dn";
+    std::ofstream(junk) << "{\"version\": [";
+    const Case cases[] = {
+        {{"solve"}, 2, "dentara-cli solve: expected one DESIGN"},
+        {{"solve", "a.dn", "b.dn"}, 2, "dentara-cli solve: expected one DESIGN"},
+        {{"solve", "--time", "soon", junk}, 2, "dentara-cli solve: --time: expected a number"},
+        {{"solve", "--speed", "2", junk}, 2, "dentara-cli solve: "},
+        {{"solve", missing}, 1, "dentara-cli solve: " + missing + ": "},
+        {{"solve", junk}, 1, "This file could not be read as a Dentara 3 or Dentara 2 document."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const testing::CliResult r = runCli(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    const testing::CliResult help = runCli({"solve", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--time SECONDS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dentara::cli
