@@ -86,6 +86,59 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
         const geometry::RackOutline outline = geometry::rackOutline(*rack->rack, 0, rack->teeth - 1);
         j["loops"] = loopsWithTypes({outline.loop}, outline.types);
         j["holes"] = {{"loops", Json::array()}, {"omitted", Json::array()}};
+    } else if (const auto* set = std::get_if<geometry::PlanetaryGeometry>(&entry)) {
+        j["a"] = set->a;
+        j["equal"] = set->equal;
+        j["angles"] = set->angles;
+        j["shifts"] = {{"sun", set->xs}, {"planet", set->xp}, {"ring", set->xr}};
+        if (set->set) {
+            const auto member = [](const auto& g) {
+                return Json{{"N", g.N}, {"r", g.r}, {"ra", g.ra}, {"rf", g.rf}, {"rb", g.rb},
+                            {"stats", statsJson(g.stats)}, {"loops", loopsWithTypes(g.loops, g.types)}};
+            };
+            j["sun"] = member(set->set->sun);
+            j["planet"] = member(set->set->planet);
+            j["ring"] = member(set->set->ring);
+            j["ring"]["rOut"] = set->set->ring.rOut;
+        }
+        j["holes"] = {{"sun", set->sunHoles ? holesJson(*set->sunHoles) : Json(nullptr)},
+                      {"planet", set->planetHoles ? holesJson(*set->planetHoles) : Json(nullptr)},
+                      {"ring", set->ringHoles ? holesJson(*set->ringHoles) : Json(nullptr)}};
+    } else if (const auto* chain = std::get_if<geometry::ChainGeometry>(&entry)) {
+        j["chain"] = chain->chain.key;
+        j["fallback"] = chain->fallback;
+        j["d"] = chain->d;
+        j["count"] = chain->count;
+        j["clipped"] = chain->clipped;
+        Json wheels = Json::array();
+        for (int i = 0; i < 2; ++i) {
+            const auto& w = chain->wheels[i];
+            Json wheel = {{"N", w ? w->N : 0}, {"R", w ? w->R : 0}, {"ra", w ? w->ra : 0},
+                          {"rf", w ? w->rf : 0}};
+            wheel["loops"] = w ? loopsWithTypes(w->loops, w->types) : Json::array();
+            wheel["holes"] = chain->holes[i] ? holesJson(*chain->holes[i]) : Json(nullptr);
+            const auto& hub = chain->hubs[i];
+            wheel["hub"] = hub.hub ? Json{{"r", hub.hub->r}, {"width", hub.hub->width}} : Json(nullptr);
+            wheels.push_back(wheel);
+        }
+        j["wheels"] = wheels;
+    } else if (const auto* belt = std::get_if<geometry::BeltGeometry>(&entry)) {
+        j["belt"] = belt->belt.key;
+        j["fallback"] = belt->fallback;
+        j["flat"] = belt->flat;
+        j["d"] = belt->d;
+        j["count"] = belt->count;
+        j["clipped"] = belt->clipped;
+        Json wheels = Json::array();
+        for (int i = 0; i < 2; ++i) {
+            const auto& w = belt->wheels[i];
+            Json wheel = {{"N", w ? w->N : 0}, {"R", w ? w->R : 0}, {"ra", w ? w->ra : 0},
+                          {"rf", w ? w->rf : 0}};
+            wheel["loops"] = w ? loopsWithTypes(w->loops, w->types) : Json::array();
+            wheel["holes"] = belt->holes[i] ? holesJson(*belt->holes[i]) : Json(nullptr);
+            wheels.push_back(wheel);
+        }
+        j["wheels"] = wheels;
     }
     return j;
 }

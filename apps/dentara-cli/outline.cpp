@@ -8,6 +8,7 @@
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
+#include "apps/dentara-cli/wheel_outline.h"
 #include "core/geometry/external_gear.h"
 #include "core/geometry/internal_gear.h"
 #include "core/geometry/rack.h"
@@ -26,7 +27,8 @@ constexpr const char* kOutlineHelp =
     "one loop around --teeth teeth from index 0, tooth k centred at (k + 1/2) pitches.\n"
     "\n"
     "Options:\n"
-    "  --kind KIND           external, internal or rack (default external)\n"
+    "  --kind KIND           external, internal, rack, sprocket or pulley (default\n"
+    "                        external; --kind sprocket --help lists the wheel options)\n"
     "  --teeth N             external: teeth, 4 to 400 (default 15); internal: 12 to 400\n"
     "                        (default 30); rack: teeth drawn, 1 to 1000 (default 16)\n"
     "  --module MM           module in mm, 0.05 to 100 (default 2)\n"
@@ -163,6 +165,14 @@ int runOutline(const Args& args, std::ostream& out, std::ostream& err) {
         .flags = {"help"},
         .repeatable = {"cutter"},
     };
+    // Sprockets and pulleys take options of their own.
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string kindArg;
+        if (args[i] == "--kind" && i + 1 < args.size()) kindArg = args[i + 1];
+        if (args[i].rfind("--kind=", 0) == 0) kindArg = args[i].substr(7);
+        if (kindArg == "sprocket" || kindArg == "pulley")
+            return runWheelOutline(kindArg, args, out, err);
+    }
     std::string error;
     const auto options = parseOptions(args, spec, error);
     if (!options) {
@@ -182,7 +192,7 @@ int runOutline(const Args& args, std::ostream& out, std::ostream& err) {
         options->has("kind") ? options->values.at("kind").back() : "external";
     const auto kind = parseKind(kindText);
     if (!kind) {
-        err << "dentara-cli outline: --kind: expected external, internal or rack (got \""
+        err << "dentara-cli outline: --kind: expected external, internal, rack, sprocket or pulley (got \""
             << kindText << "\")\n";
         return 2;
     }

@@ -106,12 +106,20 @@ Json objectJson(const solver::ObjectState& s, const solver::Kinematics& kin, con
         o["ratio"] = optionalNumber(solver::ratioToDrive1(kin, s.id));
         if (at.given) o["angle"] = solver::valueAt(*s.rot, at.thetas);
     } else {
-        // Chain and belt sets: their wheels are not solved by this program yet.
         o["rot"] = nullptr;
         o["speed"] = nullptr;
         o["ratio"] = nullptr;
     }
     if (s.planetary) planetaryJson(s, kin, at, o);
+    if (s.wheelSet) {
+        Json a = pieceJson("rot", s.wheelSet->a, kin, at);
+        a["x"] = s.x;
+        a["y"] = s.y;
+        Json b = pieceJson("rot", s.wheelSet->b, kin, at);
+        b["x"] = s.wheelSet->bx;
+        b["y"] = s.wheelSet->by;
+        o["wheels"] = Json::array({std::move(a), std::move(b)});
+    }
     return o;
 }
 

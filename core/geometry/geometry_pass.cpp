@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/geometry/centre_distance.h"
+#include "core/solver/checks.h"
 
 namespace dentara::geometry {
 
@@ -188,8 +189,13 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
         } else if (const auto* set = std::get_if<document::PlanetaryParams>(&object.params)) {
             result.objects[id] =
                 solver::planetaryEntry(object, *set, objectTolerance(doc, set->module), cache);
+        } else if (const auto* chain = std::get_if<document::ChainParams>(&object.params)) {
+            result.objects[id] =
+                solver::chainEntry(object, *chain, objectTolerance(doc, std::nullopt), cache);
+        } else if (const auto* belt = std::get_if<document::BeltParams>(&object.params)) {
+            result.objects[id] =
+                solver::beltEntry(object, *belt, objectTolerance(doc, std::nullopt), cache);
         }
-        // Chain and belt wheel sets get their entries from their own builders.
     }
     for (const auto& [id, object] : doc.objects) {
         if (object.connection != document::Connection::Mesh || !object.parentId) continue;
@@ -200,6 +206,7 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
         if (pg == result.objects.end() || cg == result.objects.end()) continue;
         if (auto pair = pairOf(*parent, pg->second, cg->second)) result.pairs[id] = std::move(*pair);
     }
+    result.warnings = solver::designWarnings(doc, result);
     cache.sweep();
     return result;
 }

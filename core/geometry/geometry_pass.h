@@ -19,6 +19,7 @@
 #include "core/geometry/rack.h"
 #include "core/solver/mesh_pair.h"
 #include "core/solver/planetary.h"
+#include "core/solver/wheel_sets.h"
 
 namespace dentara::geometry {
 
@@ -44,9 +45,13 @@ struct RackGeometry {
 
 // A planetary set's entry: sun, planets and ring with both meshes, planet positions and holes.
 using solver::PlanetaryGeometry;
+// Chain and belt wheel sets: both wheels, their holes (and a chain's hubs), the drive path.
+using solver::BeltGeometry;
+using solver::ChainGeometry;
 
 using ObjectGeometry =
-    std::variant<GearGeometry, InternalGeometry, RackGeometry, PlanetaryGeometry>;
+    std::variant<GearGeometry, InternalGeometry, RackGeometry, PlanetaryGeometry, ChainGeometry,
+                 BeltGeometry>;
 
 struct GeometryResult {
     std::map<ObjectId, ObjectGeometry> objects;             // kinds without an entry are absent

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <numbers>
 
 namespace dentara::solver {
 
@@ -29,7 +30,66 @@ void holeWarnings(const catalogues::HoleSet& holes, const std::string& prefix,
     }
 }
 
-std::vector<std::string> ownWarnings(const geometry::ObjectGeometry& geometry) {
+std::string fixedTwo(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+void planetaryWarnings(const document::PlanetaryParams& p, const PlanetaryGeometry& g,
+                       std::vector<std::string>& out) {
+    if (!g.equal)
+        out.push_back("Planets can't be equally spaced: (Ns+Nr)/n = " +
+                      fixedTwo(double(p.sunN + p.ringN) / std::max(1, p.planets)) +
+                      " is not a whole number");
+    if (p.ringN != p.sunN + 2 * p.planetN)
+        out.push_back("Ring teeth must equal sun + 2 × planet teeth");
+    if (!g.set) return;
+    const double planetTip = g.set->planet.ra;
+    if (g.a + planetTip > g.set->ring.rf + kRadiusSlack)
+        out.push_back("Planet tips hit the bottom of the ring's tooth spaces");
+    // The gap between the tip circles of the two closest neighbours as they are really placed:
+    // planets that cannot be spaced equally sit closer on one side than 2π/n suggests.
+    if (g.angles.size() > 1) {
+        std::vector<double> angles = g.angles;
+        std::sort(angles.begin(), angles.end());
+        double smallest = 2 * std::numbers::pi - (angles.back() - angles.front());
+        for (size_t i = 1; i < angles.size(); ++i) smallest = std::min(smallest, angles[i] - angles[i - 1]);
+        const double gap = 2 * g.a * std::sin(smallest / 2) - 2 * planetTip;
+        if (gap < 0.5 * p.module) out.push_back("Planets collide with each other");
+    }
+}
+
+template <typename Entry>
+void wheelSetWarnings(const Entry& g, std::vector<std::string>& out) {
+    const char* prefixes[] = {"primary wheel ", "secondary wheel "};
+    for (int i = 0; i < 2; ++i)
+        if (g.holes[i]) holeWarnings(*g.holes[i], prefixes[i], out);
+}
+
+void chainHubWarnings(const ChainGeometry& g, std::vector<std::string>& out) {
+    const char* names[] = {"Primary", "Secondary"};
+    const char* lower[] = {"primary", "secondary"};
+    for (int i = 0; i < 2; ++i) {
+        if (g.hubs[i].trimmed)
+            out.push_back(std::string(names[i]) + " wheel hub trimmed to Ø " +
+                          fixedTwo(2 * g.hubs[i].limits.rMax) + " mm: the chain needs the room");
+        if (g.hubs[i].tooSmall)
+            out.push_back(std::string("No room for the ") + lower[i] + " wheel hub: left out");
+    }
+}
+
+// What a wheel set's bounds and catalogue fall-back leave the user to know.
+void driveWarnings(const std::string& what, const std::string& asked, std::string_view used,
+                   bool fallback, bool clipped, double d, std::vector<std::string>& out) {
+    if (fallback)
+        out.push_back("Unknown " + what + " size \"" + asked + "\": built with " + std::string(used));
+    if (clipped)
+        out.push_back("Wheel distance limited to " + fixedTwo(d) + " mm: the " + what +
+                      " would be too long");
+}
+
+std::vector<std::string> ownWarnings(const Object& object, const geometry::ObjectGeometry& geometry) {
     std::vector<std::string> out;
     if (const auto* gear = std::get_if<geometry::GearGeometry>(&geometry)) {
         holeWarnings(*gear->holes, "", out);
@@ -39,6 +99,23 @@ std::vector<std::string> ownWarnings(const geometry::ObjectGeometry& geometry) {
             out.push_back("Root circle too small for so few teeth: raise the profile shift");
     } else if (const auto* ring = std::get_if<geometry::InternalGeometry>(&geometry)) {
         holeWarnings(*ring->holes, "", out);
+    } else if (const auto* set = std::get_if<PlanetaryGeometry>(&geometry)) {
+        if (const auto* p = std::get_if<document::PlanetaryParams>(&object.params))
+            planetaryWarnings(*p, *set, out);
+        if (set->sunHoles) holeWarnings(*set->sunHoles, "sun gear ", out);
+        if (set->planetHoles) holeWarnings(*set->planetHoles, "planet gear ", out);
+        if (set->ringHoles) holeWarnings(*set->ringHoles, "ring gear ", out);
+    } else if (const auto* chain = std::get_if<ChainGeometry>(&geometry)) {
+        wheelSetWarnings(*chain, out);
+        chainHubWarnings(*chain, out);
+        if (const auto* p = std::get_if<document::ChainParams>(&object.params))
+            driveWarnings("chain", p->chain, chain->chain.key, chain->fallback, chain->clipped,
+                          chain->d, out);
+    } else if (const auto* belt = std::get_if<BeltGeometry>(&geometry)) {
+        wheelSetWarnings(*belt, out);
+        if (const auto* p = std::get_if<document::BeltParams>(&object.params))
+            driveWarnings("belt", p->belt, belt->belt.key, belt->fallback, belt->clipped, belt->d,
+                          out);
     }
     return out;
 }
@@ -103,7 +180,9 @@ std::string truncatedTwoDecimals(double v) {
 Warnings designWarnings(const document::Document& doc, const geometry::GeometryResult& geo) {
     Warnings warnings;
     for (const auto& [id, geometry] : geo.objects) {
-        auto own = ownWarnings(geometry);
+        const Object* object = document::findObject(doc, id);
+        if (!object) continue;
+        auto own = ownWarnings(*object, geometry);
         if (!own.empty()) warnings[id] = std::move(own);
     }
     for (const auto& [id, pair] : geo.pairs) {

@@ -119,8 +119,13 @@ std::optional<Grip> gripOf(const Kinematics& kin, DriveHand part) {
     const Point centre{s->x, s->y};
     switch (part.member) {
         case HandMember::Planet:
+            return std::nullopt;
         case HandMember::WheelA:
+            if (s->wheelSet) return Grip{.form = s->wheelSet->a, .pivot = centre};
+            return std::nullopt;
         case HandMember::WheelB:
+            if (s->wheelSet)
+                return Grip{.form = s->wheelSet->b, .pivot = {s->wheelSet->bx, s->wheelSet->by}};
             return std::nullopt;
         case HandMember::Sun:
             if (s->planetary) return Grip{.form = s->planetary->sun, .pivot = centre};

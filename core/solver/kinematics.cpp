@@ -128,11 +128,33 @@ private:
                 break;
             case Kind::Chain:
             case Kind::Belt:
-                // Their wheels are solved elsewhere; until then children turn with the set.
-                s.attach = {.x = s.x, .y = s.y, .rot = s.inForm};
+                wheelSet(object, s);
                 break;
         }
         return s;
+    }
+
+    // The primary wheel turns with the incoming form, the secondary by the drive's ratio, and
+    // children sit on the secondary wheel's axle. Without an entry the set turns as one.
+    void wheelSet(const Object& object, ObjectState& s) {
+        s.attach = {.x = s.x, .y = s.y, .rot = s.inForm};
+        const auto it = geo_.objects.find(object.id);
+        if (it == geo_.objects.end()) return;
+        const DrivePath* path = nullptr;
+        if (const auto* chain = std::get_if<ChainGeometry>(&it->second)) path = &chain->path;
+        if (const auto* belt = std::get_if<BeltGeometry>(&it->second)) path = &belt->path;
+        if (!path) return;
+        const WheelSetMotion m = wheelSetMotion(*path, {s.x, s.y}, object.angle);
+        WheelSetState w;
+        w.a = s.inForm;
+        w.b = combine({{m.ratio, &s.inForm}}, m.secondaryPhase);
+        w.chain = combine({{-1.0, &s.inForm}}, m.chainPhase);
+        w.bx = m.secondary.x;
+        w.by = m.secondary.y;
+        s.rot = w.a;
+        s.psi = object.angle;
+        s.attach = {.x = w.bx, .y = w.by, .rot = w.b};
+        s.wheelSet = std::move(w);
     }
 
     // Position and incoming form of a non-root object from its parent's state.

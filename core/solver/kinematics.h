@@ -70,6 +70,16 @@ struct RackState {
     friend bool operator==(const RackState&, const RackState&) = default;
 };
 
+// A chain or belt set's two wheels: A turns with the set's incoming form, B by the ratio of
+// the drive; `chain` is the drive's travel parameter (rad of wheel A along the loop).
+struct WheelSetState {
+    RotationForm a{};       // primary wheel
+    RotationForm b{};       // secondary wheel
+    RotationForm chain{};   // loop position: links or belt teeth move with it
+    double bx = 0, by = 0;  // secondary wheel's centre, mm
+    friend bool operator==(const WheelSetState&, const WheelSetState&) = default;
+};
+
 struct ObjectState {
     ObjectId id{};
     document::Kind type = document::Kind::Gear;
@@ -84,6 +94,7 @@ struct ObjectState {
     std::optional<RotationForm> travel{};       // rack: mm along its frame's ex
     std::optional<double> psi{};                // gear on a rack: the rack's heading, rad
     std::optional<PlanetaryState> planetary{};  // planetary set
+    std::optional<WheelSetState> wheelSet{};    // chain or belt set
     friend bool operator==(const ObjectState&, const ObjectState&) = default;
 };
 

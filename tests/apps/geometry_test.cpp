@@ -17,17 +17,27 @@ TEST(CliGeometry, FullTrainHasEveryPartAndItsPairs) {
     for (const auto& [id, object] : j["objects"].items()) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(object.contains("kind"));
-        if (object["kind"] == "planetary") continue;
-        ASSERT_FALSE(object["loops"].empty());
-        for (const auto& loop : object["loops"]) {
+        std::vector<nlohmann::json> shapes;
+        if (object["kind"] == "planetary") {
+            shapes = {object["sun"], object["planet"], object["ring"]};
+        } else if (object.contains("wheels")) {
+            shapes = {object["wheels"][0], object["wheels"][1]};
+            EXPECT_GT(object["d"].get<double>(), 0);
+        } else {
+            shapes = {object};
+        }
+        for (const auto& shape : shapes) {
+            ASSERT_FALSE(shape["loops"].empty());
+            for (const auto& loop : shape["loops"]) {
             ASSERT_EQ(loop["segments"].size(), loop["types"].size());
             // Closed: the last segment ends where the first starts.
             const auto& first = loop["segments"].front();
             const auto& last = loop["segments"].back();
             EXPECT_DOUBLE_EQ(last[6].get<double>(), first[0].get<double>());
             EXPECT_DOUBLE_EQ(last[7].get<double>(), first[1].get<double>());
+            }
         }
-        ASSERT_TRUE(object["holes"].contains("omitted"));
+        ASSERT_TRUE(object.contains("holes") || object["wheels"][0].contains("holes"));
     }
     EXPECT_EQ(j["objects"]["1"]["kind"], "gear");
     EXPECT_GT(j["objects"]["1"]["r"].get<double>(), j["objects"]["1"]["rb"].get<double>());

@@ -114,3 +114,81 @@ TEST(DesignChecks, ContactRatioIsCutNotRounded) {
 
 }  // namespace
 }  // namespace dentara::solver
+
+namespace dentara::solver {
+namespace {
+
+document::Document planetarySet(int sun, int planet, int ring, int planets) {
+    document::Document doc = document::defaultDocument();
+    document::Object o = document::newObject(document::Kind::Planetary, ObjectId{1});
+    o.x = 0;
+    o.y = 0;
+    auto& p = std::get<document::PlanetaryParams>(o.params);
+    p.sunN = sun;
+    p.planetN = planet;
+    p.ringN = ring;
+    p.planets = planets;
+    doc.objects.at(ObjectId{1}) = o;
+    return doc;
+}
+
+std::vector<std::string> warningsOf(const document::Document& doc, ObjectId id) {
+    geometry::GeometryCache cache;
+    const auto geo = geometry::buildGeometry(doc, cache);
+    const auto it = geo.warnings.find(id);
+    return it == geo.warnings.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& sentence) {
+    return std::find(list.begin(), list.end(), sentence) != list.end();
+}
+
+TEST(PlanetaryChecks, SpacingToothCountAndCollisionSentences) {
+    const auto uneven = warningsOf(planetarySet(12, 9, 30, 4), ObjectId{1});
+    EXPECT_TRUE(has(uneven, "Planets can't be equally spaced: (Ns+Nr)/n = 10.50 is not a whole number"));
+    EXPECT_FALSE(has(uneven, "Ring teeth must equal sun + 2 × planet teeth"));
+    EXPECT_TRUE(warningsOf(planetarySet(12, 9, 30, 3), ObjectId{1}).empty());
+    EXPECT_TRUE(has(warningsOf(planetarySet(12, 9, 31, 1), ObjectId{1}),
+                    "Ring teeth must equal sun + 2 × planet teeth"));
+}
+
+TEST(PlanetaryChecks, CollisionUsesTheClosestPlacedNeighbours) {
+    // 8/11/30 with 4 planets cannot be spaced equally; at the ideal 90° the tip circles would
+    // clear each other, but the planets really sit closer on one side and collide.
+    document::Document doc = planetarySet(8, 11, 30, 4);
+    auto& p = std::get<document::PlanetaryParams>(doc.objects.at(ObjectId{1}).params);
+    p.sunHole.type = document::HoleType::None;
+    p.planetHole.type = document::HoleType::None;
+    geometry::GeometryCache cache;
+    const auto geo = geometry::buildGeometry(doc, cache);
+    const auto& g = std::get<geometry::PlanetaryGeometry>(geo.objects.at(ObjectId{1}));
+    ASSERT_FALSE(g.equal);
+    const double idealGap = 2 * g.a * std::sin(std::numbers::pi / 4) - 2 * g.set->planet.ra;
+    ASSERT_GT(idealGap, 0.5 * p.module);
+    EXPECT_TRUE(has(geo.warnings.at(ObjectId{1}), "Planets collide with each other"));
+}
+
+TEST(PlanetaryChecks, SunHoleWarningsCarryTheMemberPrefix) {
+    document::Document doc = planetarySet(12, 9, 30, 3);
+    std::get<document::PlanetaryParams>(doc.objects.at(ObjectId{1}).params).sunHole.d = 30;
+    EXPECT_TRUE(has(warningsOf(doc, ObjectId{1}), "No room for the sun gear centre hole: left out"));
+}
+
+TEST(WheelSetChecks, UnknownSizeAndClippedDistanceAreReported) {
+    document::Document doc = document::defaultDocument();
+    document::Object o = document::newObject(document::Kind::Chain, ObjectId{1});
+    o.x = 0;
+    o.y = 0;
+    auto& chain = std::get<document::ChainParams>(o.params);
+    chain.chain = "99Z";
+    chain.distanceTarget = 1e6;  // a kilometre of chain
+    doc.objects.at(ObjectId{1}) = o;
+    const auto list = warningsOf(doc, ObjectId{1});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], "Unknown chain size \"99Z\": built with 08A");
+    EXPECT_EQ(list[1].rfind("Wheel distance limited to ", 0), 0u) << list[1];
+    EXPECT_TRUE(warningsOf(document::defaultDocument(), ObjectId{1}).empty());
+}
+
+}  // namespace
+}  // namespace dentara::solver
