@@ -235,9 +235,11 @@ TEST(Kinematics, SurvivesOddDocuments) {
                               {3, Kind::Belt, 2, Connection::Axle, 0},
                               {4, Kind::Gear, 3, Connection::Axle, 0}});
         const Kinematics kin = solve(doc);
-        EXPECT_FALSE(at(kin, 2).rot);
+        // The set turns with its primary wheel; children ride on the secondary wheel.
+        ASSERT_TRUE(at(kin, 2).rot && at(kin, 2).wheelSet);
         EXPECT_EQ(at(kin, 3).level, 2);
-        EXPECT_EQ(objectSpeed(kin, ObjectId{2}), 0);
+        EXPECT_NEAR(objectSpeed(kin, ObjectId{2}), 6, 1e-12);
+        EXPECT_NEAR(at(kin, 3).x, at(kin, 2).wheelSet->bx, 1e-12);
         ASSERT_TRUE(at(kin, 4).rot);
         EXPECT_EQ(at(kin, 4).level, 3);
     }
