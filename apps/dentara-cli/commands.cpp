@@ -15,6 +15,7 @@ const std::vector<Command>& commands() {
         {"geometry", "print the geometry of a design (outlines, holes, pairs, warnings) as JSON", runGeometry},
         {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
         {"solve", "print the kinematic solution of a design: forms, speeds and ratios as JSON", runSolve},
+        {"info", "print the info box, warnings, loads and status line of every part of a design", runInfo},
     };
     return table;
 }

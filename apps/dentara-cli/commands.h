@@ -30,5 +30,6 @@ int runNew(const Args& args, std::ostream& out, std::ostream& err);
 int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
 int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 int runSolve(const Args& args, std::ostream& out, std::ostream& err);
+int runInfo(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli
