@@ -39,13 +39,13 @@ int runCalc(const Args& args, std::ostream& out, std::ostream& err) {
     const Args optionArgs(args.begin(), dashes);
     Args expressionArgs = dashes == args.end() ? Args{} : Args(dashes + 1, args.end());
 
-    const OptionSpec spec{
+    const OptionSpec accepted{
         .valued = {"quantity", "units", "scale"},
         .flags = {"help"},
         .repeatable = {},
     };
     std::string error;
-    const auto options = parseOptions(optionArgs, spec, error);
+    const auto options = parseOptions(optionArgs, accepted, error);
     if (!options) {
         err << kCalcPrefix << error << "\n";
         return 2;

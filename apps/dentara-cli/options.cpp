@@ -17,7 +17,7 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 }  // namespace
 
 std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
-                                          const OptionSpec& spec, std::string& error) {
+                                          const OptionSpec& accepted, std::string& error) {
     ParsedOptions parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -31,7 +31,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (contains(spec.flags, name)) {
+        if (contains(accepted.flags, name)) {
             if (value) {
                 error = "--" + name + ": takes no value";
                 return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
             parsed.values[name].push_back("");
             continue;
         }
-        if (!contains(spec.valued, name)) {
+        if (!contains(accepted.valued, name)) {
             error = "unknown option --" + name + " (see --help)";
             return std::nullopt;
         }
@@ -50,7 +50,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
             }
             value = args[++i];
         }
-        if (parsed.has(name) && !contains(spec.repeatable, name)) {
+        if (parsed.has(name) && !contains(accepted.repeatable, name)) {
             error = "--" + name + ": given more than once";
             return std::nullopt;
         }

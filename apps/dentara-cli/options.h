@@ -24,7 +24,7 @@ struct ParsedOptions {
 
 // Parses args; on failure returns nothing and sets `error` to one line naming the option.
 std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
-                                          const OptionSpec& spec, std::string& error);
+                                          const OptionSpec& accepted, std::string& error);
 
 // The option's value as a number within [lo, hi]; whole numbers only when `integer`.
 // On failure sets `error` to "--name: expected ... from lo to hi (got "text")".

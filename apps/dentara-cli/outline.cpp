@@ -159,7 +159,7 @@ Json rackJson(const geometry::Rack& rack, int teeth) {
 }  // namespace
 
 int runOutline(const Args& args, std::ostream& out, std::ostream& err) {
-    const OptionSpec spec{
+    const OptionSpec accepted{
         .valued = {"kind", "teeth", "module", "pressure-angle", "shift", "tip-reduction",
                    "backlash", "rim", "cutter", "body", "tolerance"},
         .flags = {"help"},
@@ -174,7 +174,7 @@ int runOutline(const Args& args, std::ostream& out, std::ostream& err) {
             return runWheelOutline(kindArg, args, out, err);
     }
     std::string error;
-    const auto options = parseOptions(args, spec, error);
+    const auto options = parseOptions(args, accepted, error);
     if (!options) {
         err << "dentara-cli outline: " << error << "\n";
         return 2;

@@ -43,14 +43,14 @@ constexpr double kDeg = std::numbers::pi / 180;
 }  // namespace
 
 int runPair(const Args& args, std::ostream& out, std::ostream& err) {
-    const OptionSpec spec{
+    const OptionSpec accepted{
         .valued = {"kind", "teeth1", "teeth2", "shift1", "shift2", "module", "pressure-angle",
                    "backlash1", "backlash2", "tolerance"},
         .flags = {"help"},
         .repeatable = {},
     };
     std::string error;
-    const auto options = parseOptions(args, spec, error);
+    const auto options = parseOptions(args, accepted, error);
     if (!options) {
         err << "dentara-cli pair: " << error << "\n";
         return 2;

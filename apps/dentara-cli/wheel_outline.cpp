@@ -59,14 +59,14 @@ Json shapeJson(const std::string& kind, const geometry::Segments& outline,
 
 int runWheelOutline(const std::string& kind, const Args& args, std::ostream& out, std::ostream& err) {
     const bool sprocket = kind == "sprocket";
-    const OptionSpec spec{
+    const OptionSpec accepted{
         .valued = sprocket ? std::vector<std::string>{"kind", "chain", "teeth"}
                            : std::vector<std::string>{"kind", "belt", "teeth", "diameter"},
         .flags = {"help"},
         .repeatable = {},
     };
     std::string error;
-    const auto options = parseOptions(args, spec, error);
+    const auto options = parseOptions(args, accepted, error);
     if (!options) {
         err << "dentara-cli outline: " << error << "\n";
         return 2;

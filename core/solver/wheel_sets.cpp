@@ -189,21 +189,21 @@ Snap snapDistance(const PathInput& input, double wanted, bool even) {
 
 // ---- Hubs ------------------------------------------------------------------------------------
 
-HubResult hubFor(const document::Hub& spec, int N, const catalogues::ChainSize& chain,
+HubResult hubFor(const document::Hub& asked, int N, const catalogues::ChainSize& chain,
                  const catalogues::HoleSet& holes, double body) {
     HubResult out;
     out.limits = {.rMin = holes.centre + geometry::holeWall(pitchModule(chain.p)),
                   .rMax = catalogues::hubRadiusLimit(chain, N)};
-    if (spec.side == document::HubSide::None) return out;
-    const double askedR = std::isfinite(spec.d) ? spec.d / 2 : 0;
-    const double askedW = std::isfinite(spec.w) ? spec.w : 0;
+    if (asked.side == document::HubSide::None) return out;
+    const double askedR = std::isfinite(asked.d) ? asked.d / 2 : 0;
+    const double askedW = std::isfinite(asked.w) ? asked.w : 0;
     const double width = std::max(body, askedW);
     const double radius = std::min(out.limits.rMax, askedR);
     if (width <= body + kHubSlack) return out;
     if (radius > out.limits.rMin) {
         out.hub = WheelHub{.r = radius,
                            .width = width,
-                           .side = spec.side == document::HubSide::Both ? document::HubSide::Both
+                           .side = asked.side == document::HubSide::Both ? document::HubSide::Both
                                                                         : document::HubSide::One};
         out.trimmed = askedR > out.limits.rMax + kHubSlack;
     } else {

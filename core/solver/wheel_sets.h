@@ -119,9 +119,9 @@ struct HubResult {
 };
 
 // The hub of a chain wheel with N teeth whose toothed body is `body` wide (mm), for the asked
-// `spec` and the wheel's hole set. A hub no wider than the body, or one with side None, is no
+// `asked` and the wheel's hole set. A hub no wider than the body, or one with side None, is no
 // hub (and no warning). Asked sizes that are not finite count as 0.
-HubResult hubFor(const document::Hub& spec, int N, const catalogues::ChainSize& chain,
+HubResult hubFor(const document::Hub& asked, int N, const catalogues::ChainSize& chain,
                  const catalogues::HoleSet& holes, double body);
 
 // ---- Geometry entries ------------------------------------------------------------------------

@@ -144,12 +144,12 @@ TEST(LinkPlateOutline, EveryPlateOfEveryChainIsASmoothClosedOutline) {
     for (const ChainSize& row : chainCatalogue())
         for (const Plate plate : {Plate::Inner, Plate::Outer}) {
             SCOPED_TRACE(std::string(row.key) + (plate == Plate::Inner ? " inner" : " outer"));
-            const PlateSpec spec = plateSpec(row, plate);
-            const Loop loop = linkPlateOutline(row.p, spec.depth, spec.waistRatio);
+            const PlateSpec dims = plateSpec(row, plate);
+            const Loop loop = linkPlateOutline(row.p, dims.depth, dims.waistRatio);
             EXPECT_TRUE(closedAndContinuous(loop.segments));
             EXPECT_TRUE(simplePolygon(geometry::flatten(loop.segments, 1e-3)));
             EXPECT_TRUE(smoothJoins(loop));
-            const double e = spec.depth / 2;
+            const double e = dims.depth / 2;
             const Box b = boxOf(loop);
             EXPECT_NEAR(b.x0, -e, 1e-3);
             EXPECT_NEAR(b.x1, row.p + e, 1e-3);
@@ -158,7 +158,7 @@ TEST(LinkPlateOutline, EveryPlateOfEveryChainIsASmoothClosedOutline) {
             // The waist is pulled in, but never as far as the pin holes.
             const double waist = halfHeightAt(loop, row.p / 2);
             EXPECT_LT(waist, e);
-            EXPECT_GT(waist, spec.pin / 2);
+            EXPECT_GT(waist, dims.pin / 2);
         }
 }
 

@@ -626,7 +626,7 @@ TEST(WheelSets, HubForTrimsOrLeavesOutHubs) {
     using document::HubSide;
     struct Case {
         const char* name;
-        document::Hub spec;
+        document::Hub asked;
         const catalogues::HoleSet* holes;
         bool hub, trimmed, tooSmall;
         double r;
@@ -680,7 +680,7 @@ TEST(WheelSets, HubForTrimsOrLeavesOutHubs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HubResult h = hubFor(c.spec, 18, chain, *c.holes, body);
+        const HubResult h = hubFor(c.asked, 18, chain, *c.holes, body);
         EXPECT_NEAR(h.limits.rMax, rMax, 1e-3);
         // The wall is max(0.8, 0.4·p/π) = 0.8085 for a 6.35 mm pitch.
         EXPECT_NEAR(h.limits.rMin, c.holes->centre + 0.8085, 1e-4);
@@ -689,7 +689,7 @@ TEST(WheelSets, HubForTrimsOrLeavesOutHubs) {
         EXPECT_EQ(h.tooSmall, c.tooSmall);
         if (h.hub) {
             EXPECT_NEAR(h.hub->r, c.r, 1e-3);
-            EXPECT_EQ(h.hub->width, c.spec.w);
+            EXPECT_EQ(h.hub->width, c.asked.w);
             EXPECT_EQ(h.hub->side, c.side);
         }
     }
