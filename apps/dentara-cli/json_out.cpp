@@ -25,6 +25,13 @@ Json loopsJson(const std::vector<Loop>& loops) {
     return out;
 }
 
+void addOutline(Json& j, const geometry::Segments& outline, const geometry::CurveTypes& types,
+                const std::vector<Loop>& loops) {
+    j["types"] = typesJson(types);
+    j["segments"] = segmentsJson(outline);
+    j["loops"] = loopsJson(loops);
+}
+
 std::string_view pairKindName(solver::PairKind kind) {
     switch (kind) {
         case solver::PairKind::External: return "external";

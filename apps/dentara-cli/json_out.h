@@ -15,6 +15,10 @@ Json segmentsJson(const geometry::Segments& segments);
 Json typesJson(const geometry::CurveTypes& types);
 Json loopsJson(const std::vector<Loop>& loops);
 
+// Adds a shape's `types`, `segments` (all loops concatenated) and `loops` members to j.
+void addOutline(Json& j, const geometry::Segments& outline, const geometry::CurveTypes& types,
+                const std::vector<Loop>& loops);
+
 // "external", "ringChild", "ringParent", "rackChild", "rackParent".
 std::string_view pairKindName(solver::PairKind kind);
 // The pair record's numbers and its engine's contact range.

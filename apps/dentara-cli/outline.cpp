@@ -100,10 +100,9 @@ Json externalJson(const geometry::ExternalGear& g) {
     j["rStar"] = g.rStar;
     j["undercut"] = g.undercut;
     j["rootClamped"] = g.rootClamped;
+    j["cornerClamped"] = g.cornerClamped;
     j["stats"] = statsJson(g.stats, g.stats.flank);
-    j["types"] = typesJson(g.types);
-    j["segments"] = segmentsJson(g.outline);
-    j["loops"] = loopsJson(g.loops);
+    addOutline(j, g.outline, g.types, g.loops);
     return j;
 }
 
@@ -127,9 +126,7 @@ Json internalJson(const geometry::InternalGear& g) {
     j["ignoredCutters"] = g.ignoredCutters;
     j["noSpaces"] = g.noSpaces;
     j["stats"] = statsJson(g.stats, g.stats.flank);
-    j["types"] = typesJson(g.types);
-    j["segments"] = segmentsJson(g.outline);
-    j["loops"] = loopsJson(g.loops);
+    addOutline(j, g.outline, g.types, g.loops);
     return j;
 }
 
@@ -150,9 +147,7 @@ Json rackJson(const geometry::Rack& rack, int teeth) {
     j["flanksClamped"] = rack.flanksClamped;
     j["teeth"] = teeth;
     j["stats"] = {{"totalSegments", outline.loop.segments.size()}};
-    j["types"] = typesJson(outline.types);
-    j["segments"] = segmentsJson(outline.loop.segments);
-    j["loops"] = loopsJson({outline.loop});
+    addOutline(j, outline.loop.segments, outline.types, {outline.loop});
     return j;
 }
 

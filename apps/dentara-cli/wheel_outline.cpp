@@ -49,9 +49,7 @@ Json shapeJson(const std::string& kind, const geometry::Segments& outline,
     j["kind"] = kind;
     j["stats"] = {{"segmentsPerTooth", stats.segmentsPerTooth},
                   {"totalSegments", stats.totalSegments}};
-    j["types"] = typesJson(types);
-    j["segments"] = segmentsJson(outline);
-    j["loops"] = loopsJson(loops);
+    addOutline(j, outline, types, loops);
     return j;
 }
 
