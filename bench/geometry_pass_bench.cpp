@@ -2,7 +2,7 @@
 // (the same document again) and the warm rebuild after one tooth count changes.
 #include <benchmark/benchmark.h>
 
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void BM_DefaultDocumentCold(benchmark::State& state) {
     const document::Document doc = document::defaultDocument();
     for (auto _ : state) {
         geometry::GeometryCache cache;
-        benchmark::DoNotOptimize(geometry::buildGeometry(doc, cache));
+        benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
     }
 }
 BENCHMARK(BM_DefaultDocumentCold)->Unit(benchmark::kMicrosecond);
@@ -44,7 +44,7 @@ void BM_FiftyGearsCold(benchmark::State& state) {
     const document::Document doc = fiftyGearTrain();
     for (auto _ : state) {
         geometry::GeometryCache cache;
-        benchmark::DoNotOptimize(geometry::buildGeometry(doc, cache));
+        benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
     }
 }
 BENCHMARK(BM_FiftyGearsCold)->Unit(benchmark::kMillisecond);
@@ -52,8 +52,8 @@ BENCHMARK(BM_FiftyGearsCold)->Unit(benchmark::kMillisecond);
 void BM_FiftyGearsWarm(benchmark::State& state) {
     const document::Document doc = fiftyGearTrain();
     geometry::GeometryCache cache;
-    geometry::buildGeometry(doc, cache);
-    for (auto _ : state) benchmark::DoNotOptimize(geometry::buildGeometry(doc, cache));
+    pass::buildGeometry(doc, cache);
+    for (auto _ : state) benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
 }
 BENCHMARK(BM_FiftyGearsWarm)->Unit(benchmark::kMicrosecond);
 
@@ -61,14 +61,14 @@ BENCHMARK(BM_FiftyGearsWarm)->Unit(benchmark::kMicrosecond);
 void BM_FiftyGearsOneToothCountChanged(benchmark::State& state) {
     document::Document doc = fiftyGearTrain();
     geometry::GeometryCache cache;
-    geometry::buildGeometry(doc, cache);
+    pass::buildGeometry(doc, cache);
     auto& p = std::get<document::GearParams>(doc.objects.at(ObjectId{25}).params);
     const int n0 = p.N;
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         p.N = flip ? n0 + 1 : n0;
-        benchmark::DoNotOptimize(geometry::buildGeometry(doc, cache));
+        benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
     }
 }
 BENCHMARK(BM_FiftyGearsOneToothCountChanged)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/document/drives.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 
 namespace {
@@ -60,7 +60,7 @@ document::Document threeSetTrain() {
 
 void solveBench(benchmark::State& state, const document::Document& doc) {
     geometry::GeometryCache cache;
-    const geometry::GeometryResult geo = geometry::buildGeometry(doc, cache);
+    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     for (auto _ : state) benchmark::DoNotOptimize(solver::solveKinematics(doc, geo));
 }
 
@@ -79,7 +79,7 @@ BENCHMARK(BM_SolveThreePlanetarySets)->Unit(benchmark::kMicrosecond);
 void frameBench(benchmark::State& state, const document::Document& doc) {
     geometry::GeometryCache cache;
     const solver::Kinematics kin =
-        solver::solveKinematics(doc, geometry::buildGeometry(doc, cache));
+        solver::solveKinematics(doc, pass::buildGeometry(doc, cache));
     std::vector<double> thetas(kin.drives, 0.0);
     for (auto _ : state) {
         for (double& t : thetas) t += 0.01;

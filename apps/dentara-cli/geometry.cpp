@@ -6,8 +6,8 @@
 #include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
-#include "core/geometry/geometry_pass.h"
-#include "core/solver/checks.h"
+#include "core/pass/geometry_pass.h"
+#include "core/pass/checks.h"
 
 namespace dentara::cli {
 
@@ -52,10 +52,10 @@ Json statsJson(const geometry::ShapeStats& stats) {
             {"maxFitError", stats.maxFitError}};
 }
 
-Json objectJson(const document::Object& object, const geometry::ObjectGeometry& entry) {
+Json objectJson(const document::Object& object, const pass::ObjectGeometry& entry) {
     Json j;
     j["kind"] = document::toString(document::kindOf(object));
-    if (const auto* gear = std::get_if<geometry::GearGeometry>(&entry)) {
+    if (const auto* gear = std::get_if<pass::GearGeometry>(&entry)) {
         const geometry::ExternalGear& g = *gear->g;
         j["r"] = g.r;
         j["ra"] = g.ra;
@@ -66,7 +66,7 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
         j["stats"] = statsJson(g.stats);
         j["loops"] = loopsWithTypes(g.loops, g.types);
         j["holes"] = holesJson(*gear->holes);
-    } else if (const auto* ring = std::get_if<geometry::InternalGeometry>(&entry)) {
+    } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&entry)) {
         const geometry::InternalGear& g = *ring->g;
         j["r"] = g.r;
         j["ra"] = g.ra;
@@ -76,7 +76,7 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
         j["stats"] = statsJson(g.stats);
         j["loops"] = loopsWithTypes(g.loops, g.types);
         j["holes"] = holesJson(*ring->holes);
-    } else if (const auto* rack = std::get_if<geometry::RackGeometry>(&entry)) {
+    } else if (const auto* rack = std::get_if<pass::RackGeometry>(&entry)) {
         j["teeth"] = rack->teeth;
         j["pitch"] = rack->pitch;
         j["length"] = rack->length;
@@ -86,7 +86,7 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
         const geometry::RackOutline outline = geometry::rackOutline(*rack->rack, 0, rack->teeth - 1);
         j["loops"] = loopsWithTypes({outline.loop}, outline.types);
         j["holes"] = {{"loops", Json::array()}, {"omitted", Json::array()}};
-    } else if (const auto* set = std::get_if<geometry::PlanetaryGeometry>(&entry)) {
+    } else if (const auto* set = std::get_if<pass::PlanetaryGeometry>(&entry)) {
         j["a"] = set->a;
         j["equal"] = set->equal;
         j["angles"] = set->angles;
@@ -104,7 +104,7 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
         j["holes"] = {{"sun", set->sunHoles ? holesJson(*set->sunHoles) : Json(nullptr)},
                       {"planet", set->planetHoles ? holesJson(*set->planetHoles) : Json(nullptr)},
                       {"ring", set->ringHoles ? holesJson(*set->ringHoles) : Json(nullptr)}};
-    } else if (const auto* chain = std::get_if<geometry::ChainGeometry>(&entry)) {
+    } else if (const auto* chain = std::get_if<pass::ChainGeometry>(&entry)) {
         j["chain"] = chain->chain.key;
         j["fallback"] = chain->fallback;
         j["d"] = chain->d;
@@ -122,7 +122,7 @@ Json objectJson(const document::Object& object, const geometry::ObjectGeometry& 
             wheels.push_back(wheel);
         }
         j["wheels"] = wheels;
-    } else if (const auto* belt = std::get_if<geometry::BeltGeometry>(&entry)) {
+    } else if (const auto* belt = std::get_if<pass::BeltGeometry>(&entry)) {
         j["belt"] = belt->belt.key;
         j["fallback"] = belt->fallback;
         j["flat"] = belt->flat;
@@ -164,7 +164,7 @@ int runGeometry(const Args& args, std::ostream& out, std::ostream& err) {
     if (!read) return 1;
     const document::Document& doc = read->document;
     geometry::GeometryCache cache;
-    const geometry::GeometryResult geo = geometry::buildGeometry(doc, cache);
+    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
 
     Json objects = Json::object();
     for (const auto& [id, entry] : geo.objects)

@@ -7,8 +7,8 @@
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/options.h"
-#include "core/geometry/geometry_pass.h"
-#include "core/solver/checks.h"
+#include "core/pass/geometry_pass.h"
+#include "core/pass/checks.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/loads.h"
 #include "core/solver/readouts.h"
@@ -45,10 +45,10 @@ constexpr const char* kInfoHelp =
 // Everything the report shows of one design.
 struct Report {
     const document::Document& doc;
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     solver::Kinematics kin;
     solver::Loads loads;
-    solver::Warnings warnings;
+    pass::Warnings warnings;
     std::vector<double> thetas;  // every drive at angle 0
     units::UnitContext context;
 };
@@ -176,7 +176,7 @@ int runInfo(const Args& args, std::ostream& out, std::ostream& err) {
 
     geometry::GeometryCache cache;
     Report report{.doc = doc,
-                  .geo = geometry::buildGeometry(doc, cache),
+                  .geo = pass::buildGeometry(doc, cache),
                   .kin = {},
                   .loads = {},
                   .warnings = {},
@@ -185,7 +185,7 @@ int runInfo(const Args& args, std::ostream& out, std::ostream& err) {
     report.kin = solver::solveKinematics(doc, report.geo);
     report.loads = solver::solveLoads(doc, report.geo, report.kin);
     report.warnings =
-        report.geo.warnings.empty() ? solver::designWarnings(doc, report.geo) : report.geo.warnings;
+        report.geo.warnings.empty() ? pass::designWarnings(doc, report.geo) : report.geo.warnings;
     report.context.unitSystem = system.value_or(
         doc.settings.unitSystem == document::UnitSystem::Imperial ? units::UnitSystem::Imperial
                                                                   : units::UnitSystem::Metric);

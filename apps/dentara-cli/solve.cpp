@@ -8,7 +8,7 @@
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/options.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "persist/json_text.h"
 
@@ -151,7 +151,7 @@ int runSolve(const Args& args, std::ostream& out, std::ostream& err) {
     const document::Document& doc = read->document;
 
     geometry::GeometryCache cache;
-    const geometry::GeometryResult geo = geometry::buildGeometry(doc, cache);
+    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
 
     // At full speed from rest every drive has turned rpm·2π/60 per second.

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/catalogues/loop_joining.h"
+#include "core/geometry/loop_joining.h"
 #include "core/geometry/curves.h"
 
 namespace dentara::catalogues {
 namespace {
 
 using geometry::arcSegmentsAt;
+using geometry::joinedLoop;
 using geometry::lineSegment;
 
 constexpr double kPi = std::numbers::pi;

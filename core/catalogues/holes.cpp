@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "core/catalogues/loop_joining.h"
+#include "core/geometry/loop_joining.h"
 #include "core/geometry/curves.h"
 
 namespace dentara::catalogues {
@@ -15,6 +15,7 @@ namespace {
 using document::Hole;
 using document::HoleType;
 using geometry::arcSegments;
+using geometry::joinedLoop;
 using geometry::lineSegment;
 using geometry::rotatePoint;
 

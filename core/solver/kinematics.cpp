@@ -26,12 +26,12 @@ int signOf(double v) {
 }
 
 // Teeth and reference radius of the gear or ring an object's geometry holds.
-ChildTeeth teethOf(const geometry::GeometryResult& geo, ObjectId id) {
+ChildTeeth teethOf(const pass::GeometryResult& geo, ObjectId id) {
     const auto it = geo.objects.find(id);
     if (it == geo.objects.end()) return {};
-    if (const auto* g = std::get_if<geometry::GearGeometry>(&it->second))
+    if (const auto* g = std::get_if<pass::GearGeometry>(&it->second))
         return {.N = g->g ? g->g->N : 0, .r = g->r};
-    if (const auto* g = std::get_if<geometry::InternalGeometry>(&it->second))
+    if (const auto* g = std::get_if<pass::InternalGeometry>(&it->second))
         return {.N = g->g ? g->g->N : 0, .r = g->r};
     return {};
 }
@@ -60,7 +60,7 @@ std::optional<double> heldValue(const HeldValues* held, Map HeldValues::*map, Ob
 
 class Walk {
 public:
-    Walk(const document::Document& doc, const geometry::GeometryResult& geo,
+    Walk(const document::Document& doc, const pass::GeometryResult& geo,
          std::optional<DriveHand> hand, const HeldValues* held, Kinematics& kin)
         : doc_(doc), geo_(geo), hand_(hand), held_(held), kin_(kin) {
         for (const auto& [id, object] : doc.objects)
@@ -251,7 +251,7 @@ private:
     }
 
     const document::Document& doc_;
-    const geometry::GeometryResult& geo_;
+    const pass::GeometryResult& geo_;
     std::optional<DriveHand> hand_;
     const HeldValues* held_;
     Kinematics& kin_;
@@ -261,7 +261,7 @@ private:
 
 }  // namespace
 
-Kinematics solveKinematics(const document::Document& doc, const geometry::GeometryResult& geo,
+Kinematics solveKinematics(const document::Document& doc, const pass::GeometryResult& geo,
                            std::span<const int> driveDirs, std::optional<DriveHand> driveHand,
                            const HeldValues* held) {
     Kinematics kin;

@@ -13,7 +13,7 @@
 #include "core/common/ids.h"
 #include "core/common/point.h"
 #include "core/document/document.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/geometry/rack.h"
 #include "core/solver/forms.h"
 #include "core/solver/mesh_pair.h"
@@ -113,7 +113,7 @@ struct Kinematics {
 // motion. A document without its root gives an empty solution; objects not reachable from the
 // root get no state. Chain and belt sets get only the common fields, and pass their own form on
 // to their children. Never throws.
-Kinematics solveKinematics(const document::Document& doc, const geometry::GeometryResult& geo,
+Kinematics solveKinematics(const document::Document& doc, const pass::GeometryResult& geo,
                            std::span<const int> driveDirs = {},
                            std::optional<DriveHand> driveHand = std::nullopt,
                            const HeldValues* held = nullptr);

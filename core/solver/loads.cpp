@@ -28,7 +28,7 @@ double omega(double rpm) {
     return rpm * 2 * kPi / 60;
 }
 
-const geometry::ObjectGeometry* entryOf(const geometry::GeometryResult& geo, ObjectId id) {
+const pass::ObjectGeometry* entryOf(const pass::GeometryResult& geo, ObjectId id) {
     const auto it = geo.objects.find(id);
     return it == geo.objects.end() ? nullptr : &it->second;
 }
@@ -37,11 +37,11 @@ const geometry::ObjectGeometry* entryOf(const geometry::GeometryResult& geo, Obj
 struct Radii {
     double r = 0, rb = 0;
 };
-std::optional<Radii> radiiOf(const geometry::GeometryResult& geo, ObjectId id) {
+std::optional<Radii> radiiOf(const pass::GeometryResult& geo, ObjectId id) {
     const auto* entry = entryOf(geo, id);
     if (!entry) return std::nullopt;
-    if (const auto* g = std::get_if<geometry::GearGeometry>(entry)) return Radii{g->r, g->rb};
-    if (const auto* g = std::get_if<geometry::InternalGeometry>(entry)) return Radii{g->r, g->rb};
+    if (const auto* g = std::get_if<pass::GearGeometry>(entry)) return Radii{g->r, g->rb};
+    if (const auto* g = std::get_if<pass::InternalGeometry>(entry)) return Radii{g->r, g->rb};
     return std::nullopt;
 }
 
@@ -89,7 +89,7 @@ Member inputMember(const document::PlanetaryParams& params) {
 
 class Walk {
 public:
-    Walk(const document::Document& doc, const geometry::GeometryResult& geo, const Kinematics& kin,
+    Walk(const document::Document& doc, const pass::GeometryResult& geo, const Kinematics& kin,
          Loads& loads)
         : doc_(doc), geo_(geo), kin_(kin), loads_(loads) {}
 
@@ -261,7 +261,7 @@ private:
     }
 
     const document::Document& doc_;
-    const geometry::GeometryResult& geo_;
+    const pass::GeometryResult& geo_;
     const Kinematics& kin_;
     Loads& loads_;
 };
@@ -299,7 +299,7 @@ void forceRows(const ToothForces& f, const units::UnitContext& context,
 
 }  // namespace
 
-std::optional<WheelSetEntry> wheelSetEntry(const geometry::GeometryResult& geo, ObjectId id) {
+std::optional<WheelSetEntry> wheelSetEntry(const pass::GeometryResult& geo, ObjectId id) {
     const auto* entry = entryOf(geo, id);
     if (!entry) return std::nullopt;
     if (const auto* chain = std::get_if<ChainGeometry>(entry)) return WheelSetEntry{chain, nullptr};
@@ -347,7 +347,7 @@ double turningSpeed(const Kinematics& kin, ObjectId id) {
     return objectSpeed(kin, id);
 }
 
-Loads solveLoads(const document::Document& doc, const geometry::GeometryResult& geo,
+Loads solveLoads(const document::Document& doc, const pass::GeometryResult& geo,
                  const Kinematics& kin) {
     Loads loads;
     loads.drives.resize(doc.drives.size());

@@ -14,7 +14,7 @@
 
 #include "core/common/ids.h"
 #include "core/document/document.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/wheel_sets.h"
 #include "core/units/quantities.h"
@@ -102,7 +102,7 @@ struct WheelSetEntry {
 };
 
 // The entry of wheel set `id`; nothing when the result holds no chain or belt entry for it.
-std::optional<WheelSetEntry> wheelSetEntry(const geometry::GeometryResult& geo, ObjectId id);
+std::optional<WheelSetEntry> wheelSetEntry(const pass::GeometryResult& geo, ObjectId id);
 
 // ---- Computation -----------------------------------------------------------------------------
 
@@ -122,7 +122,7 @@ double turningSpeed(const Kinematics& kin, ObjectId id);
 
 // The walk from the root with drive 1's load. Objects the kinematics did not reach get no entry;
 // a document without drives or root gives empty loads. Never throws.
-Loads solveLoads(const document::Document& doc, const geometry::GeometryResult& geo,
+Loads solveLoads(const document::Document& doc, const pass::GeometryResult& geo,
                  const Kinematics& kin);
 
 // ---- Read-outs -------------------------------------------------------------------------------

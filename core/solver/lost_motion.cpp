@@ -282,7 +282,7 @@ LostMotionUpdate lostMotionUpdate(const document::Document& doc, const Kinematic
     return std::move(walk).result();
 }
 
-LostMotionFrame applyLostMotion(const document::Document& doc, const geometry::GeometryResult& geo,
+LostMotionFrame applyLostMotion(const document::Document& doc, const pass::GeometryResult& geo,
                                 const Kinematics& kin, LostMotion lost, std::vector<double> thetas,
                                 std::span<const int> driveDirs, std::optional<DriveHand> driveHand,
                                 double handStep) {

@@ -13,7 +13,7 @@
 
 #include "core/common/ids.h"
 #include "core/document/document.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 
 namespace dentara::solver {
@@ -95,7 +95,7 @@ struct LostMotionFrame {
 // with `driveDirs`, `driveHand` and the new take-ups. Not active: any held values, update and
 // hand value are forgotten and, if there were any, the train is solved with reference take-ups.
 // A handStep that is not finite counts as 0. Never throws.
-LostMotionFrame applyLostMotion(const document::Document& doc, const geometry::GeometryResult& geo,
+LostMotionFrame applyLostMotion(const document::Document& doc, const pass::GeometryResult& geo,
                                 const Kinematics& kin, LostMotion lost, std::vector<double> thetas,
                                 std::span<const int> driveDirs, std::optional<DriveHand> driveHand,
                                 double handStep = 0);

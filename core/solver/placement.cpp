@@ -154,11 +154,11 @@ ChildPlacement placeChild(const document::Object& child, const PlacedParent& par
 namespace {
 
 // Tip radius of an object's gear or ring geometry; 0 for anything else.
-double tipOf(const geometry::GeometryResult& geo, ObjectId id) {
+double tipOf(const pass::GeometryResult& geo, ObjectId id) {
     const auto it = geo.objects.find(id);
     if (it == geo.objects.end()) return 0;
-    if (const auto* gear = std::get_if<geometry::GearGeometry>(&it->second)) return gear->ra;
-    if (const auto* ring = std::get_if<geometry::InternalGeometry>(&it->second)) return ring->ra;
+    if (const auto* gear = std::get_if<pass::GearGeometry>(&it->second)) return gear->ra;
+    if (const auto* ring = std::get_if<pass::InternalGeometry>(&it->second)) return ring->ra;
     return 0;
 }
 
@@ -177,12 +177,12 @@ geometry::RackMode rackMode(document::RackDisplay display) {
 }  // namespace
 
 std::optional<geometry::RackWindow> rackWindowOf(const document::Document& doc,
-                                                 const geometry::GeometryResult& geo,
+                                                 const pass::GeometryResult& geo,
                                                  ObjectId rackId) {
     const document::Object* object = document::findObject(doc, rackId);
     const auto it = geo.objects.find(rackId);
     if (!object || it == geo.objects.end()) return std::nullopt;
-    const auto* rack = std::get_if<geometry::RackGeometry>(&it->second);
+    const auto* rack = std::get_if<pass::RackGeometry>(&it->second);
     const auto* params = std::get_if<document::RackParams>(&object->params);
     if (!rack || !rack->rack || !params) return std::nullopt;
     geometry::RackWindowInput in{.mode = rackMode(params->display),

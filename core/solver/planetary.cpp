@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "core/geometry/curves.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/catalogues/hole_cache.h"
 
 namespace dentara::solver {
 
@@ -93,9 +93,8 @@ PlanetPositions planetPositions(int sunN, int ringN, int planets) {
 
 SetShifts planetaryShifts(const document::PlanetaryParams& params, double alpha) {
     if (!params.autoShift) return {};
-    const double degrees = alpha * 180 / kPi;
-    return {.xs = geometry::noUndercutShift(params.sunN, degrees),
-            .xp = geometry::noUndercutShift(params.planetN, degrees)};
+    return {.xs = geometry::noUndercutShift(params.sunN, alpha),
+            .xp = geometry::noUndercutShift(params.planetN, alpha)};
 }
 
 // ---- Geometry entry --------------------------------------------------------------------------
@@ -131,14 +130,14 @@ PlanetaryGeometry planetaryEntry(const document::Object& object, const document:
     PlanetPositions positions = planetPositions(p.sunN, p.ringN, p.planets);
     out.angles = std::move(positions.angles);
     out.equal = positions.equal;
-    const double margin = geometry::kHoleMarginModules * p.module;
-    const double wall = geometry::holeWall(p.module);
-    out.sunHoles = geometry::cachedHoles(cache, p.sunHole, document::Screws{},
+    const double margin = catalogues::kHoleMarginModules * p.module;
+    const double wall = catalogues::holeWall(p.module);
+    out.sunHoles = catalogues::cachedHoles(cache, p.sunHole, document::Screws{},
                                          {.rMax = set.sun.rf - margin, .rMin = 0, .wall = wall});
     out.planetHoles =
-        geometry::cachedHoles(cache, p.planetHole, document::Screws{},
+        catalogues::cachedHoles(cache, p.planetHole, document::Screws{},
                               {.rMax = set.planet.rf - margin, .rMin = 0, .wall = wall});
-    out.ringHoles = geometry::cachedHoles(
+    out.ringHoles = catalogues::cachedHoles(
         cache, document::Hole{}, p.ringScrews,
         {.rMax = set.ring.rOut - margin, .rMin = set.ring.rf + margin, .wall = wall});
     out.r = set.ring.r;

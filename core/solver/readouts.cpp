@@ -121,7 +121,7 @@ std::string objectLine(const Object& object, const ObjectState& state,
 }
 
 std::vector<std::string> toothedLines(const document::Document& doc,
-                                      const geometry::GeometryResult& geo, const Kinematics& kin,
+                                      const pass::GeometryResult& geo, const Kinematics& kin,
                                       const Object& object, const ObjectState& state,
                                       std::span<const double> thetas,
                                       const units::UnitContext& context) {
@@ -151,7 +151,7 @@ std::vector<std::string> toothedLines(const document::Document& doc,
     return lines;
 }
 
-std::vector<std::string> wheelSetLines(const geometry::GeometryResult& geo, const Object& object,
+std::vector<std::string> wheelSetLines(const pass::GeometryResult& geo, const Object& object,
                                        const ObjectState& state, std::span<const double> thetas) {
     const auto entry = wheelSetEntry(geo, object.id);
     if (!entry || !state.wheelSet) return {};
@@ -181,7 +181,7 @@ InfoRow row(std::string label, std::string value, bool warn = false) {
 
 class InfoBox {
 public:
-    InfoBox(const document::Document& doc, const geometry::GeometryResult& geo,
+    InfoBox(const document::Document& doc, const pass::GeometryResult& geo,
             const Kinematics& kin, const units::UnitContext& context)
         : doc_(doc), geo_(geo), kin_(kin), context_(context) {}
 
@@ -194,7 +194,7 @@ public:
                               number(units::toDisplay(state.y, Quantity::Length, context_), 3) +
                               " " + units::unitLabel(Quantity::Length, context_)));
         if (kind != Kind::Rack) speedRows(object.id);
-        const geometry::ObjectGeometry* entry = entryOf(object.id);
+        const pass::ObjectGeometry* entry = entryOf(object.id);
         switch (kind) {
             case Kind::Gear:
             case Kind::Internal:
@@ -224,7 +224,7 @@ private:
         return units::formatQuantity(mm, Quantity::Length, context_, decimals);
     }
 
-    const geometry::ObjectGeometry* entryOf(ObjectId id) const {
+    const pass::ObjectGeometry* entryOf(ObjectId id) const {
         const auto it = geo_.objects.find(id);
         return it == geo_.objects.end() ? nullptr : &it->second;
     }
@@ -241,17 +241,17 @@ private:
         if (drive1 != 0) rows_.push_back(row("Ratio to drive 1", ratioText(speed / drive1)));
     }
 
-    void gearRows(const geometry::ObjectGeometry& entry) {
+    void gearRows(const pass::ObjectGeometry& entry) {
         const geometry::ShapeStats* stats = nullptr;
         rows_.push_back(heading("Geometry"));
         double m = 0;
-        if (const auto* gear = std::get_if<geometry::GearGeometry>(&entry)) {
+        if (const auto* gear = std::get_if<pass::GearGeometry>(&entry)) {
             const geometry::ExternalGear& g = *gear->g;
             diameters(g.r, g.rb, g.ra, g.rf);
             rows_.push_back(row("Involute starts Ø", length(2 * g.rStar)));
             m = g.m;
             stats = &g.stats;
-        } else if (const auto* ring = std::get_if<geometry::InternalGeometry>(&entry)) {
+        } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&entry)) {
             const geometry::InternalGear& g = *ring->g;
             diameters(g.r, g.rb, g.ra, g.rf);
             rows_.push_back(row("Outer Ø", length(2 * g.rOut)));
@@ -274,8 +274,8 @@ private:
     }
 
     void rackRows(const Object& object, const ObjectState& state,
-                  const geometry::ObjectGeometry& entry) {
-        const auto* rack = std::get_if<geometry::RackGeometry>(&entry);
+                  const pass::ObjectGeometry& entry) {
+        const auto* rack = std::get_if<pass::RackGeometry>(&entry);
         if (!rack) return;
         const auto& params = std::get<document::RackParams>(object.params);
         rows_.push_back(heading("Geometry"));
@@ -291,7 +291,7 @@ private:
     }
 
     void planetaryRows(const Object& object, const ObjectState& state,
-                       const geometry::ObjectGeometry& entry) {
+                       const pass::ObjectGeometry& entry) {
         const auto* set = std::get_if<PlanetaryGeometry>(&entry);
         if (!set || !state.planetary) return;
         const auto& params = std::get<document::PlanetaryParams>(object.params);
@@ -460,7 +460,7 @@ private:
     }
 
     const document::Document& doc_;
-    const geometry::GeometryResult& geo_;
+    const pass::GeometryResult& geo_;
     const Kinematics& kin_;
     const units::UnitContext& context_;
     std::vector<InfoRow> rows_{};
@@ -469,7 +469,7 @@ private:
 }  // namespace
 
 std::optional<MeshContacts> pairContacts(const document::Document& doc,
-                                         const geometry::GeometryResult& geo, const Kinematics& kin,
+                                         const pass::GeometryResult& geo, const Kinematics& kin,
                                          ObjectId child, std::span<const double> thetas,
                                          double extra) {
     const auto pair = geo.pairs.find(child);
@@ -529,7 +529,7 @@ std::string ratioText(double ratio) {
 }
 
 std::vector<std::string> hudLines(const document::Document& doc,
-                                  const geometry::GeometryResult& geo, const Kinematics& kin,
+                                  const pass::GeometryResult& geo, const Kinematics& kin,
                                   std::span<const double> thetas, std::optional<ObjectId> selected,
                                   const units::UnitContext& context) {
     const Object* object = selected ? document::findObject(doc, *selected) : nullptr;
@@ -575,7 +575,7 @@ std::string hudHint(bool threeD) {
                   : "wheel: zoom · drag: pan · double-click: fit";
 }
 
-std::vector<InfoRow> infoRows(const document::Document& doc, const geometry::GeometryResult& geo,
+std::vector<InfoRow> infoRows(const document::Document& doc, const pass::GeometryResult& geo,
                               const Kinematics& kin, const Loads& loads, ObjectId id,
                               const units::UnitContext& context) {
     const Object* object = document::findObject(doc, id);

@@ -11,7 +11,7 @@
 #include "core/common/ids.h"
 #include "core/common/point.h"
 #include "core/document/document.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/loads.h"
 #include "core/solver/mesh_pair.h"
@@ -36,7 +36,7 @@ struct MeshContacts {
 // under the solution's dirs, whether the child is back-driven, and the mesh's own flank.
 // Nothing when the child has no pair record (or one without a mesh) or a state is missing.
 std::optional<MeshContacts> pairContacts(const document::Document& doc,
-                                         const geometry::GeometryResult& geo, const Kinematics& kin,
+                                         const pass::GeometryResult& geo, const Kinematics& kin,
                                          ObjectId child, std::span<const double> thetas,
                                          double extra = 0);
 
@@ -56,7 +56,7 @@ std::string ratioText(double ratio);
 // "D{d} … rev" line per drive). Lengths are shown in the context's units. An id that names no
 // object counts as no selection.
 std::vector<std::string> hudLines(const document::Document& doc,
-                                  const geometry::GeometryResult& geo, const Kinematics& kin,
+                                  const pass::GeometryResult& geo, const Kinematics& kin,
                                   std::span<const double> thetas, std::optional<ObjectId> selected,
                                   const units::UnitContext& context);
 
@@ -67,7 +67,7 @@ std::string hudHint(bool threeD);
 
 // Every row of the info box of object `id`, the "Loads" rows last. Lengths in the context's
 // units. Empty for an id that names no object or has no state.
-std::vector<InfoRow> infoRows(const document::Document& doc, const geometry::GeometryResult& geo,
+std::vector<InfoRow> infoRows(const document::Document& doc, const pass::GeometryResult& geo,
                               const Kinematics& kin, const Loads& loads, ObjectId id,
                               const units::UnitContext& context);
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "core/geometry/curves.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/catalogues/hole_cache.h"
 
 namespace dentara::solver {
 
@@ -61,10 +61,10 @@ std::shared_ptr<const catalogues::HoleSet> wheelHoles(geometry::GeometryCache& c
                                                       const document::Hole& hole,
                                                       const document::Screws& screws, double outer,
                                                       double module) {
-    return geometry::cachedHoles(cache, hole, screws,
-                                 {.rMax = outer - geometry::kHoleMarginModules * module,
+    return catalogues::cachedHoles(cache, hole, screws,
+                                 {.rMax = outer - catalogues::kHoleMarginModules * module,
                                   .rMin = 0,
-                                  .wall = geometry::holeWall(module)});
+                                  .wall = catalogues::holeWall(module)});
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ Snap snapDistance(const PathInput& input, double wanted, bool even) {
 HubResult hubFor(const document::Hub& asked, int N, const catalogues::ChainSize& chain,
                  const catalogues::HoleSet& holes, double body) {
     HubResult out;
-    out.limits = {.rMin = holes.centre + geometry::holeWall(pitchModule(chain.p)),
+    out.limits = {.rMin = holes.centre + catalogues::holeWall(pitchModule(chain.p)),
                   .rMax = catalogues::hubRadiusLimit(chain, N)};
     if (asked.side == document::HubSide::None) return out;
     const double askedR = std::isfinite(asked.d) ? asked.d / 2 : 0;

@@ -21,7 +21,7 @@ constexpr double kPi = std::numbers::pi;
 
 Kinematics solve(const document::Document& doc, const ClockState& clock = {}) {
     geometry::GeometryCache cache;
-    return solveKinematics(doc, geometry::buildGeometry(doc, cache), clock.driveDirs,
+    return solveKinematics(doc, pass::buildGeometry(doc, cache), clock.driveDirs,
                            clock.driveHand);
 }
 

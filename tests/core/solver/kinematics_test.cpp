@@ -21,7 +21,7 @@ constexpr double kPi = std::numbers::pi;
 Kinematics solve(const document::Document& doc, std::span<const int> dirs = {},
                  std::optional<DriveHand> hand = std::nullopt, const HeldValues* held = nullptr) {
     geometry::GeometryCache cache;
-    return solveKinematics(doc, geometry::buildGeometry(doc, cache), dirs, hand, held);
+    return solveKinematics(doc, pass::buildGeometry(doc, cache), dirs, hand, held);
 }
 
 const ObjectState& at(const Kinematics& kin, int id) {

@@ -27,7 +27,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 struct Solved {
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     Kinematics kin;
     Loads loads;
     const ObjectLoads& at(int id) const { return loads.byId.at(ObjectId{id}); }
@@ -35,7 +35,7 @@ struct Solved {
 
 Solved solve(const document::Document& doc) {
     geometry::GeometryCache cache;
-    Solved s{.geo = geometry::buildGeometry(doc, cache), .kin = {}, .loads = {}};
+    Solved s{.geo = pass::buildGeometry(doc, cache), .kin = {}, .loads = {}};
     s.kin = solveKinematics(doc, s.geo);
     s.loads = solveLoads(doc, s.geo, s.kin);
     return s;

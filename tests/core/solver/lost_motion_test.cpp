@@ -36,7 +36,7 @@ document::PlanetaryParams& setOf(document::Document& doc, int id) {
 struct Sim {
     document::Document doc;
     geometry::GeometryCache cache;
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     Kinematics kin;
     LostMotion lost;
     ClockState clock{.speed = 0, .targetSpeed = 0, .thetas = {0.0}};
@@ -45,7 +45,7 @@ struct Sim {
 
     // Geometry, solve, drive angles sized, lost motion.
     void edit() {
-        geo = geometry::buildGeometry(doc, cache);
+        geo = pass::buildGeometry(doc, cache);
         resolve();
         clock = fitDrives(std::move(clock), kin.drives);
         frame(0);

@@ -28,7 +28,7 @@ constexpr double kSlack = 2 * (kTol + testing::kFlatten) + 1e-4;
 
 struct Scene {
     document::Document doc;
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     Kinematics kin;
     std::map<int, Polyline> local;  // flattened toothed loops in their own frames
 };
@@ -40,8 +40,8 @@ const Polyline& localLoop(Scene& s, int id, const Loop& loop) {
     return it->second;
 }
 
-const geometry::GearGeometry& gearGeo(const Scene& s, int id) {
-    return std::get<geometry::GearGeometry>(s.geo.objects.at(ObjectId{id}));
+const pass::GearGeometry& gearGeo(const Scene& s, int id) {
+    return std::get<pass::GearGeometry>(s.geo.objects.at(ObjectId{id}));
 }
 
 Body gearBody(Scene& s, int id, std::span<const double> thetas) {
@@ -54,7 +54,7 @@ Body gearBody(Scene& s, int id, std::span<const double> thetas) {
 
 Body ringBody(Scene& s, int id, std::span<const double> thetas) {
     const ObjectState& st = s.kin.states.at(ObjectId{id});
-    const auto& g = std::get<geometry::InternalGeometry>(s.geo.objects.at(ObjectId{id}));
+    const auto& g = std::get<pass::InternalGeometry>(s.geo.objects.at(ObjectId{id}));
     return {.poly = testing::placed(localLoop(s, id, g.g->loops[0]), {st.x, st.y},
                                     valueAt(*st.rot, thetas)),
             .material = Material::Ring,
@@ -65,7 +65,7 @@ Body ringBody(Scene& s, int id, std::span<const double> thetas) {
 // The rack's teeth around `zone`, moved along its frame by the shift of its travel.
 Body rackBody(const Scene& s, int id, std::span<const double> thetas, Point zone) {
     const ObjectState& st = s.kin.states.at(ObjectId{id});
-    const auto& g = std::get<geometry::RackGeometry>(s.geo.objects.at(ObjectId{id}));
+    const auto& g = std::get<pass::RackGeometry>(s.geo.objects.at(ObjectId{id}));
     const RackFrame& f = st.rack->frame;
     const double shift =
         geometry::rackShift(*st.rack->window, g.rack->p, valueAt(*st.travel, thetas));
@@ -100,7 +100,7 @@ TEST(MeshMotion, TrainStaysInterleavedOverARevolution) {
     document::fixtures::gear(d, 8).backlash = 0.3;  // meshes with play: no overlap, no contact
     d.drives[0].rpm = 6;
     geometry::GeometryCache cache;
-    s.geo = geometry::buildGeometry(d, cache);
+    s.geo = pass::buildGeometry(d, cache);
     s.kin = solveKinematics(d, s.geo);
 
     const double m = 2, window = 2.5 * m;

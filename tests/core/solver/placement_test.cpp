@@ -324,7 +324,7 @@ TEST(Placement, RackWindowFromTheDocument) {
     rack.connection = document::Connection::Mesh;
     doc.objects[rack.id] = rack;
     geometry::GeometryCache cache;
-    const auto window = rackWindowOf(doc, geometry::buildGeometry(doc, cache), rack.id);
+    const auto window = rackWindowOf(doc, pass::buildGeometry(doc, cache), rack.id);
     ASSERT_TRUE(window);
     EXPECT_NEAR(window->x0, -23.2832, 1e-4);
     EXPECT_NEAR(window->x1, 23.2832, 1e-4);
@@ -336,13 +336,13 @@ TEST(Placement, RackWindowFromTheDocument) {
     rider.angle = 40;
     doc.objects[rider.id] = rider;
     doc.nextId = ObjectId{4};
-    const auto wider = rackWindowOf(doc, geometry::buildGeometry(doc, cache), rack.id);
+    const auto wider = rackWindowOf(doc, pass::buildGeometry(doc, cache), rack.id);
     ASSERT_TRUE(wider);
     EXPECT_DOUBLE_EQ(wider->hi, 40);
     EXPECT_NEAR(wider->x1, 40 + 17 + 2 * kPi, 1e-9);
 
-    EXPECT_FALSE(rackWindowOf(doc, geometry::buildGeometry(doc, cache), ObjectId{1}));
-    EXPECT_FALSE(rackWindowOf(doc, geometry::buildGeometry(doc, cache), ObjectId{9}));
+    EXPECT_FALSE(rackWindowOf(doc, pass::buildGeometry(doc, cache), ObjectId{1}));
+    EXPECT_FALSE(rackWindowOf(doc, pass::buildGeometry(doc, cache), ObjectId{9}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ PlanetaryParams& setOf(document::Document& doc, int id) {
 }
 
 struct Solved {
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     Kinematics kin;
 };
 
@@ -43,7 +43,7 @@ Solved solve(const document::Document& doc, std::span<const int> dirs = {},
              geometry::GeometryCache* shared = nullptr) {
     geometry::GeometryCache own;
     geometry::GeometryCache& cache = shared ? *shared : own;
-    Solved s{.geo = geometry::buildGeometry(doc, cache), .kin = {}};
+    Solved s{.geo = pass::buildGeometry(doc, cache), .kin = {}};
     s.kin = solveKinematics(doc, s.geo, dirs, hand, held);
     return s;
 }
@@ -125,7 +125,7 @@ TEST(PlanetaryEntry, TheGeometryPassBuildsTheSet) {
     setOf(doc, 2).rim = 12;
     setOf(doc, 2).ringScrews = {.count = 6, .r = 39, .d = 3, .angle = 0};
     geometry::GeometryCache cache;
-    const auto geo = geometry::buildGeometry(doc, cache);
+    const auto geo = pass::buildGeometry(doc, cache);
     const auto& entry = std::get<PlanetaryGeometry>(geo.objects.at(ObjectId{2}));
     ASSERT_TRUE(entry.set);
     EXPECT_EQ(entry.angles.size(), 3u);
@@ -145,7 +145,7 @@ TEST(PlanetaryEntry, TheGeometryPassBuildsTheSet) {
     EXPECT_EQ(entry.ringHoles->centre, 0);
     // A second pass finds every shape in the cache.
     const size_t built = cache.misses();
-    geometry::buildGeometry(doc, cache);
+    pass::buildGeometry(doc, cache);
     EXPECT_EQ(cache.misses(), built);
 }
 

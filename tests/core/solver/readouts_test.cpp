@@ -31,7 +31,7 @@ constexpr double kOnOutline = 0.005;
 
 struct Solved {
     document::Document doc;
-    geometry::GeometryResult geo;
+    pass::GeometryResult geo;
     Kinematics kin;
     Loads loads;
 };
@@ -39,7 +39,7 @@ struct Solved {
 Solved solve(const document::Document& doc, std::optional<DriveHand> hand = std::nullopt,
              const HeldValues* held = nullptr) {
     geometry::GeometryCache cache;
-    Solved s{.doc = doc, .geo = geometry::buildGeometry(doc, cache), .kin = {}, .loads = {}};
+    Solved s{.doc = doc, .geo = pass::buildGeometry(doc, cache), .kin = {}, .loads = {}};
     s.kin = solveKinematics(doc, s.geo, {}, hand, held);
     s.loads = solveLoads(doc, s.geo, s.kin);
     return s;
@@ -69,7 +69,7 @@ public:
     double distance(ObjectId id, std::span<const double> thetas, Point world) {
         const ObjectState& state = s_.kin.states.at(id);
         const auto& entry = s_.geo.objects.at(id);
-        if (const auto* rack = std::get_if<geometry::RackGeometry>(&entry)) {
+        if (const auto* rack = std::get_if<pass::RackGeometry>(&entry)) {
             const RackFrame& f = state.rack->frame;
             const double shift = geometry::rackShift(*state.rack->window, rack->pitch,
                                                      valueAt(*state.travel, thetas));
@@ -85,13 +85,13 @@ public:
     }
 
 private:
-    const Polyline& polyline(ObjectId id, const geometry::ObjectGeometry& entry) {
+    const Polyline& polyline(ObjectId id, const pass::ObjectGeometry& entry) {
         auto it = polylines_.find(id);
         if (it != polylines_.end()) return it->second;
         Loop toothed;
-        if (const auto* g = std::get_if<geometry::GearGeometry>(&entry))
+        if (const auto* g = std::get_if<pass::GearGeometry>(&entry))
             toothed = g->g->loops.at(0);
-        if (const auto* g = std::get_if<geometry::InternalGeometry>(&entry))
+        if (const auto* g = std::get_if<pass::InternalGeometry>(&entry))
             toothed = g->g->loops.at(0);
         return polylines_[id] = testing::flattenLoop(toothed, kFlatten);
     }

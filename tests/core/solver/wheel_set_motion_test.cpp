@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 
@@ -34,7 +34,7 @@ TEST(WheelSetMotion, SecondaryWheelTurnsByTheToothRatioAndCarriesItsChildren) {
         SCOPED_TRACE(document::toString(c.kind));
         const document::Document doc = wheelSetTrain(c.kind, 0.5);
         geometry::GeometryCache cache;
-        const geometry::GeometryResult geo = geometry::buildGeometry(doc, cache);
+        const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
         const Kinematics kin = solveKinematics(doc, geo);
         const ObjectState* set = stateOf(kin, ObjectId{1});
         ASSERT_TRUE(set && set->wheelSet);
@@ -43,8 +43,8 @@ TEST(WheelSetMotion, SecondaryWheelTurnsByTheToothRatioAndCarriesItsChildren) {
         EXPECT_NEAR(coefficient(set->wheelSet->b, 0), c.ratio, 1e-12);
         // The secondary wheel sits the snapped distance away, in the set's direction.
         double d = 0;
-        if (const auto* chain = std::get_if<geometry::ChainGeometry>(&geo.objects.at(ObjectId{1}))) d = chain->d;
-        if (const auto* belt = std::get_if<geometry::BeltGeometry>(&geo.objects.at(ObjectId{1}))) d = belt->d;
+        if (const auto* chain = std::get_if<pass::ChainGeometry>(&geo.objects.at(ObjectId{1}))) d = chain->d;
+        if (const auto* belt = std::get_if<pass::BeltGeometry>(&geo.objects.at(ObjectId{1}))) d = belt->d;
         EXPECT_NEAR(set->wheelSet->bx, 5 + d * std::cos(0.5), 1e-9);
         EXPECT_NEAR(set->wheelSet->by, -3 + d * std::sin(0.5), 1e-9);
         const ObjectState* gear = stateOf(kin, ObjectId{2});

@@ -1,4 +1,4 @@
-// Closing a chain of pieces into a Loop whose joins are exact, shared by the catalogue outlines.
+// Closing a chain of pieces into a Loop whose joins are exact, shared by the catalogue and hole outlines.
 #pragma once
 
 #include <initializer_list>
@@ -6,13 +6,13 @@
 
 #include "core/geometry/curves.h"
 
-namespace dentara::catalogues {
+namespace dentara::geometry {
 
 // The pieces as one Loop in which every segment starts exactly where the previous one ends.
 // Pieces are built from separately computed points (an arc end from cos/sin, a line end from
 // the same angle), so neighbouring ends agree only to rounding; each start is moved onto the
 // previous end, together with its handle, which shifts nothing by more than that rounding.
-inline Loop joinedLoop(geometry::Segments pieces) {
+inline Loop joinedLoop(Segments pieces) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         Segment& s = pieces[i];
         const Point end = pieces[i == 0 ? pieces.size() - 1 : i - 1].p3;
@@ -24,11 +24,11 @@ inline Loop joinedLoop(geometry::Segments pieces) {
 }
 
 // The parts, one after another, as one joined Loop.
-inline Loop joinedLoop(std::initializer_list<geometry::Segments> parts) {
-    geometry::Segments pieces;
-    for (const geometry::Segments& part : parts)
+inline Loop joinedLoop(std::initializer_list<Segments> parts) {
+    Segments pieces;
+    for (const Segments& part : parts)
         pieces.insert(pieces.end(), part.begin(), part.end());
     return joinedLoop(std::move(pieces));
 }
 
-}  // namespace dentara::catalogues
+}  // namespace dentara::geometry

@@ -7,11 +7,16 @@
 #include "core/document/connections.h"
 #include "core/document/editing.h"
 #include "core/document/shared_parameters.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 #include "support/outline_checks.h"
 
-namespace dentara::geometry {
+namespace dentara::pass {
 namespace {
+
+using namespace geometry;
+using namespace solver;
+using catalogues::cachedHoles;
+using catalogues::holeWall;
 
 using document::Document;
 using document::Kind;
@@ -106,4 +111,4 @@ TEST(GeometryPassProperty, RandomTrainsAlwaysBuildValidShapes) {
 }
 
 }  // namespace
-}  // namespace dentara::geometry
+}  // namespace dentara::pass

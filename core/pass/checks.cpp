@@ -1,16 +1,18 @@
 // Design checks on the built shapes and pair records, in the order the objects list shows them.
-#include "core/solver/checks.h"
+#include "core/pass/checks.h"
 
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <numbers>
 
-namespace dentara::solver {
+namespace dentara::pass {
 
 namespace {
 
 using document::Object;
+using solver::MeshPair;
+using solver::PairKind;
 
 // A flank starting more than this fraction above the base circle is worth a warning; a hair of
 // undercut on a large gear is not.
@@ -89,15 +91,15 @@ void driveWarnings(const std::string& what, const std::string& asked, std::strin
                       " would be too long");
 }
 
-std::vector<std::string> ownWarnings(const Object& object, const geometry::ObjectGeometry& geometry) {
+std::vector<std::string> ownWarnings(const Object& object, const pass::ObjectGeometry& geometry) {
     std::vector<std::string> out;
-    if (const auto* gear = std::get_if<geometry::GearGeometry>(&geometry)) {
+    if (const auto* gear = std::get_if<pass::GearGeometry>(&geometry)) {
         holeWarnings(*gear->holes, "", out);
         if (gear->g->undercut && gear->g->rStar > kUndercutWarnRatio * gear->g->rb)
             out.push_back("Undercut: consider a profile shift");
         if (gear->g->rootClamped)
             out.push_back("Root circle too small for so few teeth: raise the profile shift");
-    } else if (const auto* ring = std::get_if<geometry::InternalGeometry>(&geometry)) {
+    } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&geometry)) {
         holeWarnings(*ring->holes, "", out);
     } else if (const auto* set = std::get_if<PlanetaryGeometry>(&geometry)) {
         if (const auto* p = std::get_if<document::PlanetaryParams>(&object.params))
@@ -120,19 +122,19 @@ std::vector<std::string> ownWarnings(const Object& object, const geometry::Objec
     return out;
 }
 
-const geometry::ExternalGear* gearShape(const geometry::ObjectGeometry& g) {
-    const auto* gear = std::get_if<geometry::GearGeometry>(&g);
+const geometry::ExternalGear* gearShape(const pass::ObjectGeometry& g) {
+    const auto* gear = std::get_if<pass::GearGeometry>(&g);
     return gear ? gear->g.get() : nullptr;
 }
 
-const geometry::InternalGear* ringShape(const geometry::ObjectGeometry& g) {
-    const auto* ring = std::get_if<geometry::InternalGeometry>(&g);
+const geometry::InternalGear* ringShape(const pass::ObjectGeometry& g) {
+    const auto* ring = std::get_if<pass::InternalGeometry>(&g);
     return ring ? ring->g.get() : nullptr;
 }
 
 std::vector<std::string> meshWarnings(const Object& parent, const Object& child,
-                                      const geometry::ObjectGeometry& pg,
-                                      const geometry::ObjectGeometry& cg, const MeshPair& pair) {
+                                      const pass::ObjectGeometry& pg,
+                                      const pass::ObjectGeometry& cg, const MeshPair& pair) {
     std::vector<std::string> out;
     if (document::moduleOf(child) != document::moduleOf(parent) ||
         document::pressureAngleOf(child) != document::pressureAngleOf(parent))
@@ -177,7 +179,7 @@ std::string truncatedTwoDecimals(double v) {
     return s;
 }
 
-Warnings designWarnings(const document::Document& doc, const geometry::GeometryResult& geo) {
+Warnings designWarnings(const document::Document& doc, const GeometryResult& geo) {
     Warnings warnings;
     for (const auto& [id, geometry] : geo.objects) {
         const Object* object = document::findObject(doc, id);
@@ -200,4 +202,4 @@ Warnings designWarnings(const document::Document& doc, const geometry::GeometryR
     return warnings;
 }
 
-}  // namespace dentara::solver
+}  // namespace dentara::pass

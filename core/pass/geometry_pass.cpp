@@ -1,33 +1,26 @@
 // The geometry pass: tip reductions agreed between meshing gears, one cached shape per object,
 // hole sets within their limits, and the mesh pair records.
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "core/geometry/centre_distance.h"
-#include "core/solver/checks.h"
+#include "core/pass/checks.h"
 
-namespace dentara::geometry {
+namespace dentara::pass {
+
+using namespace geometry;
+using catalogues::cachedHoles;
+using catalogues::holeWall;
+using catalogues::kHoleMarginModules;
 
 namespace {
 
 using document::Document;
 using document::Kind;
 using document::Object;
-
-CacheKey& addHole(CacheKey& key, const document::Hole& hole) {
-    key.add(document::toString(hole.type)).add(hole.d);
-    key.add(hole.flat.value_or(-1)).add(hole.af.value_or(-1)).add(hole.angle.value_or(0));
-    key.add(hole.size.value_or("")).add(hole.count.value_or(1));
-    key.add(hole.bcd.value_or(0)).add(hole.bore.value_or(0)).add(hole.clearance.value_or(0.2));
-    return key;
-}
-
-CacheKey& addScrews(CacheKey& key, const document::Screws& screws) {
-    return key.add(screws.count).add(screws.r).add(screws.d).add(screws.angle);
-}
 
 // The pair's tip reduction for every gear–gear mesh; each gear keeps its largest.
 std::map<ObjectId, double> tipReductions(const Document& doc) {
@@ -150,28 +143,9 @@ std::optional<solver::MeshPair> pairOf(const Object& parent, const ObjectGeometr
 
 }  // namespace
 
-double holeWall(double module) { return std::max(0.8, 0.4 * module); }
-
-std::shared_ptr<const catalogues::HoleSet> cachedHoles(GeometryCache& cache,
-                                                       const document::Hole& hole,
-                                                       const document::Screws& screws,
-                                                       const catalogues::HoleLimits& limits) {
-    CacheKey key("holes");
-    addHole(key, hole);
-    addScrews(key, screws);
-    key.add(limits.rMax.value_or(-1e300), 4).add(limits.rMin, 4).add(limits.wall, 4);
-    return cache.cached<catalogues::HoleSet>(
-        key, [&] { return catalogues::holeSet(hole, screws, limits); });
-}
-
 double objectTolerance(const Document& doc, std::optional<double> module) {
     const double setting = doc.settings.curveTolerance > 0 ? doc.settings.curveTolerance : 0.002;
     return std::max(1e-4, std::min(setting, 0.02 * module.value_or(1)));
-}
-
-double noUndercutShift(int N, double alphaDeg) {
-    const double s = std::sin(alphaDeg * std::numbers::pi / 180);
-    return std::max(0.0, 1 - N * s * s / 2);
 }
 
 GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
@@ -206,9 +180,9 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
         if (pg == result.objects.end() || cg == result.objects.end()) continue;
         if (auto pair = pairOf(*parent, pg->second, cg->second)) result.pairs[id] = std::move(*pair);
     }
-    result.warnings = solver::designWarnings(doc, result);
+    result.warnings = designWarnings(doc, result);
     cache.sweep();
     return result;
 }
 
-}  // namespace dentara::geometry
+}  // namespace dentara::pass

@@ -1,4 +1,4 @@
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,13 @@
 
 #include "core/geometry/centre_distance.h"
 
-namespace dentara::geometry {
+namespace dentara::pass {
 namespace {
+
+using namespace geometry;
+using namespace solver;
+using catalogues::cachedHoles;
+using catalogues::holeWall;
 
 using document::Connection;
 using document::Document;
@@ -134,10 +139,10 @@ TEST(ObjectTolerance, ClampsToTheModuleAndTheFloor) {
 }
 
 TEST(NoUndercutShift, MatchesTheRackLimit) {
-    EXPECT_NEAR(noUndercutShift(12, 20), 1 - 12 * std::pow(std::sin(20 * std::numbers::pi / 180), 2) / 2, 1e-15);
-    EXPECT_DOUBLE_EQ(noUndercutShift(40, 20), 0);
-    EXPECT_NEAR(noUndercutShift(17, 20), 0.00568, 1e-5);  // the classic 17-tooth limit
+    EXPECT_NEAR(geometry::noUndercutShift(12, 20 * std::numbers::pi / 180), 1 - 12 * std::pow(std::sin(20 * std::numbers::pi / 180), 2) / 2, 1e-15);
+    EXPECT_DOUBLE_EQ(geometry::noUndercutShift(40, 20 * std::numbers::pi / 180), 0);
+    EXPECT_NEAR(geometry::noUndercutShift(17, 20 * std::numbers::pi / 180), 0.00568, 1e-5);  // the classic 17-tooth limit
 }
 
 }  // namespace
-}  // namespace dentara::geometry
+}  // namespace dentara::pass

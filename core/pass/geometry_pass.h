@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/catalogues/holes.h"
+#include "core/catalogues/hole_cache.h"
 #include "core/common/ids.h"
 #include "core/document/document.h"
 #include "core/geometry/cache.h"
@@ -21,23 +21,23 @@
 #include "core/solver/planetary.h"
 #include "core/solver/wheel_sets.h"
 
-namespace dentara::geometry {
+namespace dentara::pass {
 
 // Object frame: the object's centre at the origin, unrotated, mm.
 struct GearGeometry {
-    std::shared_ptr<const ExternalGear> g;
+    std::shared_ptr<const geometry::ExternalGear> g;
     std::shared_ptr<const catalogues::HoleSet> holes;
     double r = 0, ra = 0, rf = 0, rb = 0;  // copies of g's radii
 };
 
 struct InternalGeometry {
-    std::shared_ptr<const InternalGear> g;
+    std::shared_ptr<const geometry::InternalGear> g;
     std::shared_ptr<const catalogues::HoleSet> holes;  // screw holes in the rim only
     double r = 0, ra = 0, rf = 0, rb = 0, rOut = 0;    // copies of g's radii
 };
 
 struct RackGeometry {
-    std::shared_ptr<const Rack> rack;
+    std::shared_ptr<const geometry::Rack> rack;
     int teeth = 1;       // max(1, the object's teeth)
     double pitch = 0;    // π·m, mm
     double length = 0;   // pitch × teeth, mm
@@ -59,26 +59,11 @@ struct GeometryResult {
     std::map<ObjectId, std::vector<std::string>> warnings;  // whole sentences, per object
 };
 
-// Hole limits: holes stay this many modules below the root (or inside the rim).
-inline constexpr double kHoleMarginModules = 0.8;
-
-// Least material between two holes: max(0.8 mm, 0.4·module).
-double holeWall(double module);
-
-// The hole set of a centre hole and a bolt circle within `limits`, through the cache.
-std::shared_ptr<const catalogues::HoleSet> cachedHoles(GeometryCache& cache,
-                                                       const document::Hole& hole,
-                                                       const document::Screws& screws,
-                                                       const catalogues::HoleLimits& limits);
-
 // max(1e-4, min(curveTolerance (0.002 when unset), 0.02·module)); module 1 when absent, mm.
 double objectTolerance(const document::Document& doc, std::optional<double> module);
 
-// The smallest shift without undercut: max(0, 1 − N·sin²α/2), α in degrees.
-double noUndercutShift(int N, double alphaDeg);
-
 // The whole document's geometry. The cache lives as long as the application; each call marks
 // what it uses and sweeps the rest. Never throws for any document.
-GeometryResult buildGeometry(const document::Document& doc, GeometryCache& cache);
+GeometryResult buildGeometry(const document::Document& doc, geometry::GeometryCache& cache);
 
-}  // namespace dentara::geometry
+}  // namespace dentara::pass

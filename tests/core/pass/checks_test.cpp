@@ -1,11 +1,16 @@
-#include "core/solver/checks.h"
+#include "core/pass/checks.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
 
-namespace dentara::solver {
+namespace dentara::pass {
 namespace {
+
+using namespace geometry;
+using namespace solver;
+using catalogues::cachedHoles;
+using catalogues::holeWall;
 
 using document::Connection;
 using document::Document;
@@ -23,7 +28,7 @@ ObjectId addChild(Document& doc, ObjectId parent, Kind kind, Connection connecti
 
 Warnings check(const Document& doc) {
     geometry::GeometryCache cache;
-    return designWarnings(doc, geometry::buildGeometry(doc, cache));
+    return designWarnings(doc, pass::buildGeometry(doc, cache));
 }
 
 document::GearParams& gear(Document& doc, ObjectId id) {
@@ -113,9 +118,9 @@ TEST(DesignChecks, ContactRatioIsCutNotRounded) {
 }
 
 }  // namespace
-}  // namespace dentara::solver
+}  // namespace dentara::pass
 
-namespace dentara::solver {
+namespace dentara::pass {
 namespace {
 
 document::Document planetarySet(int sun, int planet, int ring, int planets) {
@@ -134,7 +139,7 @@ document::Document planetarySet(int sun, int planet, int ring, int planets) {
 
 std::vector<std::string> warningsOf(const document::Document& doc, ObjectId id) {
     geometry::GeometryCache cache;
-    const auto geo = geometry::buildGeometry(doc, cache);
+    const auto geo = pass::buildGeometry(doc, cache);
     const auto it = geo.warnings.find(id);
     return it == geo.warnings.end() ? std::vector<std::string>{} : it->second;
 }
@@ -160,8 +165,8 @@ TEST(PlanetaryChecks, CollisionUsesTheClosestPlacedNeighbours) {
     p.sunHole.type = document::HoleType::None;
     p.planetHole.type = document::HoleType::None;
     geometry::GeometryCache cache;
-    const auto geo = geometry::buildGeometry(doc, cache);
-    const auto& g = std::get<geometry::PlanetaryGeometry>(geo.objects.at(ObjectId{1}));
+    const auto geo = pass::buildGeometry(doc, cache);
+    const auto& g = std::get<pass::PlanetaryGeometry>(geo.objects.at(ObjectId{1}));
     ASSERT_FALSE(g.equal);
     const double idealGap = 2 * g.a * std::sin(std::numbers::pi / 4) - 2 * g.set->planet.ra;
     ASSERT_GT(idealGap, 0.5 * p.module);
@@ -191,4 +196,4 @@ TEST(WheelSetChecks, UnknownSizeAndClippedDistanceAreReported) {
 }
 
 }  // namespace
-}  // namespace dentara::solver
+}  // namespace dentara::pass

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "core/document/document.h"
-#include "core/geometry/geometry_pass.h"
+#include "core/pass/geometry_pass.h"
 
-namespace dentara::solver {
+namespace dentara::pass {
 
 using Warnings = std::map<ObjectId, std::vector<std::string>>;
 
 // The warnings of a built design: each object's own checks in ascending id order, then the
 // checks of every mesh, attached to the mesh's child. Objects without warnings have no entry.
-Warnings designWarnings(const document::Document& doc, const geometry::GeometryResult& geo);
+Warnings designWarnings(const document::Document& doc, const GeometryResult& geo);
 
 // "0.87": a value cut (not rounded) to two decimals, so 0.999 never reads as 1.00.
 std::string truncatedTwoDecimals(double v);
 
-}  // namespace dentara::solver
+}  // namespace dentara::pass
