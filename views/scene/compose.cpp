@@ -143,9 +143,9 @@ public:
             [&](const auto& g) {
                 using G = std::decay_t<decltype(g)>;
                 if constexpr (std::is_same_v<G, pass::GearGeometry>)
-                    gear(object, g, *state, decorAt(0));
+                    toothedWheel(object, g, *state, decorAt(0), -1);
                 else if constexpr (std::is_same_v<G, pass::InternalGeometry>)
-                    internal(object, g, *state, decorAt(0));
+                    toothedWheel(object, g, *state, decorAt(0), +1);
                 else if constexpr (std::is_same_v<G, pass::RackGeometry>)
                     rack(object, g, *state);
                 else if constexpr (std::is_same_v<G, solver::PlanetaryGeometry>)
@@ -216,26 +216,18 @@ private:
         part.solid = std::move(solid);
     }
 
-    void gear(const Object& object, const pass::GearGeometry& g, const ObjectState& s,
-              std::optional<Decor> decor) {
+    // A gear or an internal gear: one wheel at the object's centre. The groove of a double
+    // helix lies inside a gear's roots and outside a ring's (grooveSide −1 and +1).
+    template <typename Geometry>
+    void toothedWheel(const Object& object, const Geometry& g, const ObjectState& s,
+                      std::optional<Decor> decor, double grooveSide) {
         if (!g.g) return;
         Wheel w{.outline = g.g->loops, .holes = holeLoops(g.holes), .centre = {s.x, s.y},
                 .rot = angle(s.rot), .guideRadii = {g.rf, g.rb, g.r, g.ra},
                 .mark = std::max(1.6, std::min(4.0, 0.12 * g.r)), .decor = std::move(decor)};
         ScenePart& part = wheel(object.id, baseName(object), "body", faceWidth(object), std::move(w));
         toothedSolid(part, g.g, g.holes, g.g->loops.size(), false, helixFor(object), g.r,
-                     {.r = g.rf - kGrooveModules * g.g->m, .y = {}});
-    }
-
-    void internal(const Object& object, const pass::InternalGeometry& g, const ObjectState& s,
-                  std::optional<Decor> decor) {
-        if (!g.g) return;
-        Wheel w{.outline = g.g->loops, .holes = holeLoops(g.holes), .centre = {s.x, s.y},
-                .rot = angle(s.rot), .guideRadii = {g.rf, g.rb, g.r, g.ra},
-                .mark = std::max(1.6, std::min(4.0, 0.12 * g.r)), .decor = std::move(decor)};
-        ScenePart& part = wheel(object.id, baseName(object), "body", faceWidth(object), std::move(w));
-        toothedSolid(part, g.g, g.holes, g.g->loops.size(), false, helixFor(object), g.r,
-                     {.r = g.rf + kGrooveModules * g.g->m, .y = {}});
+                     {.r = g.rf + grooveSide * kGrooveModules * g.g->m, .y = {}});
     }
 
     void planetary(const Object& object, const solver::PlanetaryGeometry& p, const ObjectState& s,
