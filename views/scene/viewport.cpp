@@ -23,7 +23,7 @@ ViewRect rectOfBox(const Box& b, double margin) {
     return {(b.x0 + b.x1) / 2 - w / 2, -(b.y0 + b.y1) / 2 - h / 2, w, h};
 }
 
-Viewport take(Viewport view, ViewRect rect, bool glide, double now) {
+Viewport take(Viewport view, ViewRect rect, bool glide, std::optional<double> now) {
     view.panTarget.reset();
     if (glide)
         view.glide = Glide{view.rect, rect, now};
@@ -84,11 +84,12 @@ Point worldToClient(const Viewport& view, Point world) {
     return {(world.x - b.x0) / px, (b.y1 - world.y) / px};
 }
 
-Viewport setView(Viewport view, const Box& bounds, bool glide, double now, double margin) {
+Viewport setView(Viewport view, const Box& bounds, bool glide, std::optional<double> now,
+                 double margin) {
     return take(std::move(view), rectOfBox(bounds, margin), glide, now);
 }
 
-Viewport setScale(Viewport view, double px, bool glide, double now) {
+Viewport setScale(Viewport view, double px, bool glide, std::optional<double> now) {
     const double cx = view.rect.x + view.rect.w / 2, cy = view.rect.y + view.rect.h / 2;
     const double w = view.width * px, h = view.height * px;
     return take(std::move(view), {cx - w / 2, cy - h / 2, w, h}, glide, now);
@@ -137,8 +138,9 @@ Viewport step(Viewport view, double now) {
         }
     }
     if (view.glide) {
+        if (!view.glide->start) view.glide->start = now;
         const Glide& g = *view.glide;
-        const double r = std::clamp((now - g.start) / kGlideMs, 0.0, 1.0);
+        const double r = std::clamp((now - *g.start) / kGlideMs, 0.0, 1.0);
         const double e = 1 - std::pow(1 - r, 3);
         const auto mix = [e](double a, double b) { return a + (b - a) * e; };
         view.rect = {mix(g.from.x, g.to.x), mix(g.from.y, g.to.y), mix(g.from.w, g.to.w),
@@ -155,12 +157,12 @@ bool animating(const Viewport& view) { return view.glide.has_value(); }
 
 bool settled(const Viewport& view) { return !view.glide && !view.panTarget; }
 
-std::optional<Viewport> restoreView(Viewport view, const document::View2d& saved, double now) {
+std::optional<Viewport> restoreView(Viewport view, const document::View2d& saved) {
     if (!(saved.k > 0) || !std::isfinite(saved.k) || view.width <= 1 || view.height <= 1)
         return std::nullopt;
     const double halfW = view.width * saved.k / 2, halfH = view.height * saved.k / 2;
     const Box bounds{saved.c.x - halfW, saved.c.y - halfH, saved.c.x + halfW, saved.c.y + halfH};
-    return setView(std::move(view), bounds, false, now, 1);
+    return setView(std::move(view), bounds, false, std::nullopt, 1);
 }
 
 std::optional<Box> objectBounds(const pass::ObjectGeometry& geometry,
@@ -230,7 +232,7 @@ std::optional<Box> zoomBounds(const document::Document& doc, const pass::Geometr
 
 Viewport zoom(Viewport view, ZoomTarget target, const document::Document& doc,
               const pass::GeometryResult& geo, const solver::Kinematics& kin, bool glide,
-              double now) {
+              std::optional<double> now) {
     if (target == ZoomTarget::ActualSize) return setScale(std::move(view), kActualSizePx, glide, now);
     const auto bounds = zoomBounds(doc, geo, kin, target);
     if (!bounds) return view;

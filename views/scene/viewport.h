@@ -29,10 +29,11 @@ struct Box {
 // The smallest box holding both.
 Box unite(const Box& a, const Box& b);
 
-// A zoom transition from one rectangle to another, started at `start` (ms).
+// A zoom transition from one rectangle to another, started at `start` (ms); without a start
+// time it starts at the next step.
 struct Glide {
     ViewRect from{}, to{};
-    double start = 0;
+    std::optional<double> start{};
     friend bool operator==(const Glide&, const Glide&) = default;
 };
 
@@ -71,13 +72,13 @@ Point clientToWorld(const Viewport& view, Point pixel);
 Point worldToClient(const Viewport& view, Point world);
 
 // Shows the world bounds with `margin` around them: a rectangle at least 1 mm on each side,
-// centred on the bounds. Any pan target is dropped; with `glide` a glide starts at `now` (ms),
-// otherwise the rectangle is taken at once.
-Viewport setView(Viewport view, const Box& bounds, bool glide, double now,
+// centred on the bounds. Any pan target is dropped; with `glide` a glide starts at `now` (ms;
+// none: at the next step), otherwise the rectangle is taken at once.
+Viewport setView(Viewport view, const Box& bounds, bool glide, std::optional<double> now,
                  double margin = kZoomMargin);
 
 // Zooms to `px` (mm per pixel) about the current centre, with a glide or at once.
-Viewport setScale(Viewport view, double px, bool glide, double now);
+Viewport setScale(Viewport view, double px, bool glide, std::optional<double> now);
 
 // Zooms by `factor` about `point` (screen-oriented world coordinates), keeping that point where
 // it is on the stage. A glide stops and a pending pan target is taken at once; the factor is
@@ -101,7 +102,7 @@ bool settled(const Viewport& view);
 
 // The saved view (centre c, k mm per pixel) shown at once without margin. Nothing when k is
 // not positive or the stage is not more than 1 pixel on each side.
-std::optional<Viewport> restoreView(Viewport view, const document::View2d& saved, double now);
+std::optional<Viewport> restoreView(Viewport view, const document::View2d& saved);
 
 // ---- Zoom commands ---------------------------------------------------------------------------
 
@@ -123,7 +124,7 @@ std::optional<Box> zoomBounds(const document::Document& doc, const pass::Geometr
 // kZoomMargin. A command with nothing to show leaves the view as it is.
 Viewport zoom(Viewport view, ZoomTarget target, const document::Document& doc,
               const pass::GeometryResult& geo, const solver::Kinematics& kin, bool glide,
-              double now);
+              std::optional<double> now);
 
 // ---- Scale read-out --------------------------------------------------------------------------
 

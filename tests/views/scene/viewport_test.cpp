@@ -106,6 +106,15 @@ TEST(Viewport, PanApproachesHalfWayPerFrameAndSnaps) {
     EXPECT_TRUE(settled(v));
 }
 
+TEST(Viewport, GlideWithoutAStartTimeStartsAtTheNextStep) {
+    Viewport v = setView(stage(100, 100, {0, 0, 100, 100}), {0, -200, 200, 0}, true, std::nullopt, 1);
+    v = step(v, 5000);
+    EXPECT_EQ(v.rect.w, 100);
+    v = step(v, 5000 + kGlideMs);
+    EXPECT_EQ(v.rect.w, 200);
+    EXPECT_FALSE(animating(v));
+}
+
 TEST(Viewport, GlideEasesCubicallyAndEndsOnItsTarget) {
     Viewport v = stage(100, 100, {0, 0, 100, 100});
     v = setView(v, {0, -200, 200, 0}, true, 0, 1);  // to (0, 0, 200, 200)
@@ -130,14 +139,14 @@ TEST(Viewport, SetViewAddsTheMarginAndKeepsAtLeastOneMillimetre) {
 }
 
 TEST(Viewport, RestoredViewShowsTheSavedCentreAndScale) {
-    const auto v = restoreView(stage(400, 300), {.c = {12, -7}, .k = 0.25}, 0);
+    const auto v = restoreView(stage(400, 300), {.c = {12, -7}, .k = 0.25});
     ASSERT_TRUE(v);
     EXPECT_NEAR(pxOf(*v), 0.25, 1e-12);
     const Box b = visibleWorld(*v);
     EXPECT_NEAR((b.x0 + b.x1) / 2, 12, 1e-9);
     EXPECT_NEAR((b.y0 + b.y1) / 2, -7, 1e-9);
-    EXPECT_FALSE(restoreView(stage(400, 300), {.c = {}, .k = 0}, 0));
-    EXPECT_FALSE(restoreView(stage(1, 300), {.c = {}, .k = 1}, 0));
+    EXPECT_FALSE(restoreView(stage(400, 300), {.c = {}, .k = 0}));
+    EXPECT_FALSE(restoreView(stage(1, 300), {.c = {}, .k = 1}));
 }
 
 TEST(ScaleReadout, WritesThePercentageOfRealSize) {

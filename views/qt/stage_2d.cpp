@@ -1,0 +1,326 @@
+// The 2-D stage widget: events in, paints out. The rules (what a press hits, click or drag, how
+// a pan follows the pointer, how the wheel zooms) are views/scene's; this file only applies them.
+#include "views/qt/stage_2d.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "views/scene/stroke_strip.h"
+
+namespace dentara::views {
+
+namespace {
+
+const char* const kScaleTooltip = "Zoom as real size: 100 % shows 1 mm as 1 mm (at 96 px per inch)";
+
+Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
+
+const document::Settings& defaultSettings() {
+    static const document::Settings settings;
+    return settings;
+}
+
+}  // namespace
+
+Stage2d::Stage2d(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::OpenHandCursor);
+    view_ = scene::resize(view_, width(), height());
+    refreshScale();
+}
+
+scene::SceneInput Stage2d::sceneInput() const {
+    return {*input_.doc, *input_.geo, *input_.kin, input_.units};
+}
+
+void Stage2d::fitToWidget() {
+    if (view_.width != std::max(1, width()) || view_.height != std::max(1, height()))
+        setView(scene::resize(view_, width(), height()));
+}
+
+void Stage2d::sync(const StageInput& input, std::span<const double> thetas) {
+    fitToWidget();
+    input_ = input;
+    if (!loaded()) {
+        scene_ = {};
+        poses_.clear();
+        classes_.clear();
+        paths_.keepOnly(scene_);
+        update();
+        return;
+    }
+    scene_ = scene::syncScene(scene_, sceneInput());
+    paths_.keepOnly(scene_);
+    classes_.clear();
+    for (const scene::SceneEntry& e : scene_.objects)
+        classes_.push_back(scene::classesOf(*input_.doc, *input_.kin, e.drawing->id));
+    if (hover_ && std::none_of(scene_.objects.begin(), scene_.objects.end(),
+                               [this](const auto& e) { return e.drawing->id == hover_->id; }))
+        hover_.reset();
+    place(thetas);
+    update();
+}
+
+bool Stage2d::place(std::span<const double> thetas) {
+    thetas_.assign(thetas.begin(), thetas.end());
+    if (!loaded()) return false;
+    const scene::SceneInput in = sceneInput();
+    bool changed = false;
+    auto poses = scene::scenePoses(scene_, in, thetas_);
+    if (poses != poses_) {
+        poses_ = std::move(poses);
+        changed = true;
+    }
+    // Switched off, the line of action keeps its last content, hidden.
+    if (input_.doc->settings.lineOfAction) {
+        auto loa = scene::lineOfAction(in.doc, in.geo, in.kin, thetas_);
+        if (loa != lineOfAction_) {
+            lineOfAction_ = std::move(loa);
+            changed = true;
+        }
+    }
+    auto dims = scene::dimensionOverlay(in.doc, in.geo, in.kin, thetas_, in.units, scene::pxOf(view_));
+    if (dims != dimensions_) {
+        dimensions_ = std::move(dims);
+        changed = true;
+    }
+    return changed;
+}
+
+bool Stage2d::frame(std::span<const double> thetas, double nowMs) {
+    fitToWidget();
+    bool changed = false;
+    if (scene::settled(view_)) {
+        view_.lastStep.reset();  // the next transition starts with a step of one frame
+    } else {
+        scene::Viewport next = scene::step(view_, nowMs);
+        changed = next.rect != view_.rect;
+        setView(next);
+    }
+    const bool thetasChanged = !std::equal(thetas.begin(), thetas.end(), thetas_.begin(), thetas_.end());
+    if (changed || thetasChanged) changed = place(thetas) || changed;
+    if (changed) update();
+    return !scene::settled(view_);
+}
+
+void Stage2d::setView(const scene::Viewport& view) {
+    const bool moved = view.rect != view_.rect || view.width != view_.width ||
+                       view.height != view_.height;
+    view_ = view;
+    if (!moved) return;
+    refreshScale();
+    if (host_) host_->viewMoved();
+}
+
+void Stage2d::refreshScale() {
+    bar_.scale = scene::strokeStrip(scene::scaleReadout(scene::pxOf(view_)));
+}
+
+void Stage2d::zoom(scene::ZoomTarget target, bool glide) {
+    fitToWidget();
+    if (!loaded()) return;
+    setView(scene::zoom(view_, target, *input_.doc, *input_.geo, *input_.kin, glide, std::nullopt));
+    if (glide) {
+        if (host_) host_->wake();
+        return;
+    }
+    place(thetas_);
+    update();
+}
+
+bool Stage2d::showView(const document::View2d& saved) {
+    fitToWidget();
+    const auto view = scene::restoreView(view_, saved);
+    if (!view) return false;
+    setView(*view);
+    place(thetas_);
+    update();
+    return true;
+}
+
+std::optional<document::View2d> Stage2d::visibleView() const {
+    const scene::Viewport view = scene::resize(view_, width(), height());
+    if (width() < 2 || height() < 2) return std::nullopt;
+    const scene::Box box = scene::visibleWorld(view);
+    return document::View2d{.c = {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2},
+                            .k = scene::pxOf(view)};
+}
+
+void Stage2d::setStatus(const std::vector<std::string>& lines, const std::string& hint) {
+    StageBar bar = bar_;
+    bar.lines.clear();
+    for (const std::string& line : lines) bar.lines.push_back(scene::strokeStrip(line));
+    bar.hint = hint.empty() ? std::nullopt : std::optional(scene::strokeStrip(hint));
+    if (bar.lines == bar_.lines && bar.hint == bar_.hint) return;
+    bar_ = std::move(bar);
+    update();
+}
+
+void Stage2d::paintTo(QPainter& painter) {
+    fitToWidget();
+    std::optional<scene::Hit> hover = hover_;
+    const StagePicture picture{
+        .view = view_,
+        .scene = scene_,
+        .poses = poses_,
+        .classes = classes_,
+        .settings = input_.doc ? input_.doc->settings : defaultSettings(),
+        .metric = input_.units.unitSystem == units::UnitSystem::Metric,
+        .lineOfAction = lineOfAction_,
+        .dimensions = dimensions_,
+        .hover = hover,
+        .bar = bar_};
+    paintStage(painter, picture, paths_);
+}
+
+void Stage2d::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintTo(painter);
+    ++paints_;
+}
+
+void Stage2d::resizeEvent(QResizeEvent*) {
+    fitToWidget();
+    place(thetas_);
+}
+
+bool Stage2d::stopped() const { return host_ && host_->isStopped(); }
+
+std::optional<scene::Hit> Stage2d::hitAt(Point pixel) const {
+    if (!loaded()) return std::nullopt;
+    return scene::hitTest(scene_, poses_, scene::clientToWorld(view_, pixel), scene::pxOf(view_),
+                          stopped());
+}
+
+void Stage2d::hover(Point pixel) {
+    const std::optional<scene::Hit> hit = hitAt(pixel);
+    const bool turnable = hit && hit->marker && stopped() && scene::handPart(hit->id, hit->member);
+    // Bodies light up under the pointer: wheels and racks, not links, belts or markers.
+    std::optional<scene::Hit> body;
+    if (hit && !hit->marker) {
+        const auto entry = std::find_if(scene_.objects.begin(), scene_.objects.end(),
+                                        [&hit](const auto& e) { return e.drawing->id == hit->id; });
+        if (hit->wheel >= 0 || (entry != scene_.objects.end() && entry->drawing->rack)) body = hit;
+    }
+    if (turnable != markerUnder_) {
+        markerUnder_ = turnable;
+        updateCursor();
+    }
+    if (body != hover_) {
+        hover_ = body;
+        update();
+    }
+}
+
+void Stage2d::updateCursor() {
+    if (press_ && press_->dragging)
+        setCursor(Qt::ClosedHandCursor);
+    else if (markerUnder_)
+        setCursor(Qt::PointingHandCursor);
+    else
+        setCursor(Qt::OpenHandCursor);
+}
+
+void Stage2d::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) return;
+    const Point pixel = pixelOf(event->position());
+    setView(scene::stopGlide(view_));
+    press_ = Press{.anchor = scene::anchorPan(view_, pixel), .pixel = pixel};
+    if (event->button() == Qt::LeftButton && host_) {
+        const auto hit = hitAt(pixel);
+        if (hit && hit->marker && stopped())
+            if (const auto part = scene::handPart(hit->id, hit->member))
+                press_->turn = host_->startTurn(*part, scene::clientToWorld(view_, pixel));
+    }
+    event->accept();
+}
+
+void Stage2d::mouseMoveEvent(QMouseEvent* event) {
+    const Point pixel = pixelOf(event->position());
+    if (!press_) {
+        hover(pixel);
+        return;
+    }
+    if (!press_->dragging) {
+        if (!scene::isDrag(press_->pixel, pixel)) return;
+        press_->dragging = true;
+        updateCursor();
+    }
+    if (press_->turn) {
+        if (host_) host_->moveTurn(scene::clientToWorld(view_, pixel));
+        return;
+    }
+    view_ = scene::panTo(view_, scene::panOrigin(press_->anchor, pixel));
+    if (host_) host_->wake();
+}
+
+void Stage2d::mouseReleaseEvent(QMouseEvent* event) {
+    if (skipRelease_) {
+        skipRelease_ = false;
+        press_.reset();
+        return;
+    }
+    if (!press_) return;
+    const Press press = *press_;
+    press_.reset();
+    if (press.turn && host_) host_->endTurn();
+    if (!press.dragging && host_ && loaded()) {
+        const std::optional<ObjectId> selected = input_.doc->selectedId;
+        const auto hit = hitAt(pixelOf(event->position()));
+        beforeClick_ = selected;
+        host_->select(hit && hit->id != selected ? std::optional(hit->id) : std::nullopt);
+    }
+    updateCursor();
+}
+
+void Stage2d::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) return;
+    // The first click of the pair changed the selection; the double click keeps the one before.
+    if (beforeClick_ && host_) host_->select(*beforeClick_);
+    beforeClick_.reset();
+    skipRelease_ = true;
+    zoom(scene::ZoomTarget::All, host_ != nullptr);  // without a host nothing runs the frames
+}
+
+void Stage2d::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    // Pixels when the device gives them (touch-pads), else the wheel's eighths of a degree;
+    // positive away from the content, so a wheel turned towards the user zooms out.
+    const QPoint pixels = event->pixelDelta();
+    const double delta = pixels.y() != 0 ? -pixels.y() : -event->angleDelta().y();
+    if (delta == 0) return;
+    const Point pixel = pixelOf(event->position());
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    setView(scene::zoomAtPixel(view_, pixel, scene::wheelFactor(delta, ctrl)));
+    if (press_ && !press_->turn) press_->anchor = scene::anchorPan(view_, pixel);
+    place(thetas_);
+    update();
+}
+
+void Stage2d::leaveEvent(QEvent*) {
+    if (hover_) {
+        hover_.reset();
+        update();
+    }
+    markerUnder_ = false;
+    updateCursor();
+}
+
+bool Stage2d::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (scaleReadoutRect(bar_, width(), height()).adjusted(-2, -4, 2, 4).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), kScaleTooltip, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace dentara::views

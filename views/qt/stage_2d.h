@@ -1,0 +1,135 @@
+// The 2-D stage widget: draws the train with QPainter and turns the pointer into calls on its
+// host (select, turn by hand) and on its own viewport (pan, zoom, fit). It keeps only caches —
+// the scene's drawings and their Qt paths, keyed by what they were built from — and repaints
+// only when something it shows has changed: a train at rest costs no frames.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/document/document.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/kinematics.h"
+#include "core/units/quantities.h"
+#include "views/qt/stage_paint.h"
+#include "views/scene/stage_overlays.h"
+#include "views/scene/stage_pointer.h"
+#include "views/scene/stage_scene.h"
+#include "views/scene/viewport.h"
+
+namespace dentara::views {
+
+// What the stage asks of the application state.
+class StageHost {
+public:
+    virtual ~StageHost() = default;
+    virtual void select(std::optional<ObjectId> id) = 0;
+    // Takes hold of a part at a world point (mm); false when refused (the train runs, the part
+    // cannot be turned by hand).
+    virtual bool startTurn(solver::DriveHand part, Point world) = 0;
+    virtual void moveTurn(Point world) = 0;
+    virtual void endTurn() = 0;
+    // The train stands still: markers answer the pointer.
+    virtual bool isStopped() const = 0;
+    // The stage needs display frames: a glide or a pan is under way.
+    virtual void wake() = 0;
+    // The view rectangle changed.
+    virtual void viewMoved() = 0;
+};
+
+// What the stage draws. The records are the caller's and must stay valid until the next sync.
+struct StageInput {
+    const document::Document* doc = nullptr;
+    const pass::GeometryResult* geo = nullptr;
+    const solver::Kinematics* kin = nullptr;
+    units::UnitContext units{};
+};
+
+class Stage2d : public QWidget {
+    Q_OBJECT
+public:
+    explicit Stage2d(QWidget* parent = nullptr);
+
+    // The host receives selections and hand turns; null leaves them undone. Not owned.
+    void setHost(StageHost* host) { host_ = host; }
+
+    // The structural update after any change of the document, its settings or the selection:
+    // objects whose drawing is out of date are built anew.
+    void sync(const StageInput& input, std::span<const double> thetas);
+
+    // One display frame at `nowMs`: the view's pan smoothing and glide move on and the parts
+    // move to the drive angles. Paints only when something shown changed. True while the view
+    // itself still moves.
+    bool frame(std::span<const double> thetas, double nowMs);
+
+    // The zoom commands; a glide starts at the next frame. With nothing loaded the view stays.
+    void zoom(scene::ZoomTarget target, bool glide);
+    // Shows a saved view at once; false when it cannot be shown (no scale, no size yet).
+    bool showView(const document::View2d& saved);
+    // The visible world's centre and mm per pixel; nothing while the stage has no size.
+    std::optional<document::View2d> visibleView() const;
+    const scene::Viewport& viewport() const { return view_; }
+
+    // The status line's lines and its dimmer hint, drawn along the bottom of the stage.
+    void setStatus(const std::vector<std::string>& lines, const std::string& hint);
+
+    // Paints the stage as it stands onto `painter` (a grab, an image).
+    void paintTo(QPainter& painter);
+    // How many times the widget was painted: a train at rest should not add to it.
+    int paintCount() const { return paints_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Press {
+        scene::PanAnchor anchor;
+        Point pixel{};
+        bool dragging = false;
+        bool turn = false;
+    };
+
+    scene::SceneInput sceneInput() const;
+    // The viewport takes the widget's size (a hidden widget gets no resize event).
+    void fitToWidget();
+    bool loaded() const { return input_.doc && input_.geo && input_.kin; }
+    // Poses and overlays at `thetas`; true when any of them changed.
+    bool place(std::span<const double> thetas);
+    void setView(const scene::Viewport& view);
+    std::optional<scene::Hit> hitAt(Point pixel) const;
+    void hover(Point pixel);
+    void updateCursor();
+    bool stopped() const;
+    void refreshScale();
+
+    StageHost* host_ = nullptr;
+    StageInput input_{};
+    std::vector<double> thetas_;
+    scene::Viewport view_{};
+    scene::StageScene scene_{};
+    std::vector<scene::ObjectPose> poses_;
+    std::vector<scene::ObjectClasses> classes_;
+    scene::LineOfAction lineOfAction_{};
+    scene::DimensionOverlay dimensions_{};
+    PathCache paths_;
+    StageBar bar_{};
+    std::optional<scene::Hit> hover_;
+    bool markerUnder_ = false;  // a marker that would start a turn lies under the pointer
+    std::optional<Press> press_;
+    bool skipRelease_ = false;  // the release that ends a double click
+    std::optional<std::optional<ObjectId>> beforeClick_;  // the selection a double click keeps
+    int paints_ = 0;
+};
+
+}  // namespace dentara::views

@@ -1,0 +1,576 @@
+// The stage's QPainter drawing. Every line width and dash length is in screen pixels: pens are
+// cosmetic, so they keep their width whatever the zoom (the belt's band, whose width is a world
+// length, is the exception). Guide circles, rack guides, pitch loops and dimension lines are
+// drawn in pixels from their screen-space pieces, so huge circles cost only what shows.
+#include "views/qt/stage_paint.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <algorithm>
+#include <cmath>
+
+#include "views/qt/paths.h"
+#include "views/scene/grid.h"
+#include "views/scene/screen_paths.h"
+
+namespace dentara::views {
+
+namespace {
+
+using scene::ObjectClasses;
+using scene::ObjectDrawing;
+using scene::ObjectPose;
+using scene::Place;
+
+// Opacities and widths of the stage's elements (pixels).
+constexpr double kHubWidth = 0.8, kHubOpacity = 0.75;
+constexpr double kMarkOpacity = 0.85;
+constexpr double kLabelWidth = 0.8;
+constexpr double kCurveWidth = 2.2;
+constexpr double kHandleWidth = 0.8, kControlDot = 3.5, kAnchorDot = 4;
+constexpr double kLineOfActionWidth = 1.5, kLineOfActionOpacity = 0.85, kContactDot = 8;
+constexpr double kArmsOpacity = 0.55;
+constexpr double kLinkWidth = 0.8;
+constexpr double kBeltToothEdge = 2;
+constexpr double kStripeShare = 0.25, kStripeDash = 6, kStripeOpacity = 0.35;
+constexpr double kPitchOpacity = 0.7;
+constexpr double kDimensionOpacity = 0.75;
+constexpr double kGridOpacity = 0.2;
+constexpr double kReadoutOpacity = 0.75, kHintOpacity = 0.5;
+// Pixels between the status line's pieces.
+constexpr int kBarGap = 18;
+
+struct GuideStyle {
+    QVector<qreal> dashes;
+    double opacity;
+};
+
+GuideStyle guideStyle(scene::GuideClass kind) {
+    switch (kind) {
+        case scene::GuideClass::Ref: return {{6, 4}, 0.5};
+        case scene::GuideClass::Base: return {{2, 3}, 0.3};
+        case scene::GuideClass::Tip:
+        case scene::GuideClass::Root: break;
+    }
+    return {{1, 3}, 0.2};
+}
+
+QPen cosmeticPen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::FlatCap,
+                 Qt::PenJoinStyle join = Qt::MiterJoin) {
+    QPen pen(colour, width, Qt::SolidLine, cap, join);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+QPen dashedPen(const QColor& colour, const QVector<qreal>& dashes,
+               Qt::PenCapStyle cap = Qt::FlatCap) {
+    QPen pen = cosmeticPen(colour, 1, cap, cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
+    pen.setDashPattern(dashes);
+    return pen;
+}
+
+scene::ScreenTransform screenOf(const QTransform& t) {
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
+
+QTransform placed(const Place& place, const QTransform& parent) {
+    return QTransform().translate(place.at.x, place.at.y).rotateRadians(place.angle) * parent;
+}
+
+QTransform worldTransform(const scene::Viewport& view) {
+    const double px = scene::pxOf(view);
+    const scene::Box box = scene::visibleWorld(view);
+    return {1 / px, 0, 0, -1 / px, -box.x0 / px, box.y1 / px};
+}
+
+// Screen-space pieces mapped to pixels.
+QPainterPath pixelRuns(const std::vector<geometry::Segments>& runs, const scene::ScreenTransform& t) {
+    QPainterPath path;
+    for (const geometry::Segments& run : runs) {
+        if (run.empty()) continue;
+        const Point start = scene::apply(t, run.front().p0);
+        path.moveTo(start.x, start.y);
+        for (const Segment& s : run) {
+            const Point a = scene::apply(t, s.p1), b = scene::apply(t, s.p2), c = scene::apply(t, s.p3);
+            path.cubicTo(a.x, a.y, b.x, b.y, c.x, c.y);
+        }
+    }
+    return path;
+}
+
+QPainterPath pixelLines(const std::vector<Polyline>& lines, const scene::ScreenTransform& t) {
+    QPainterPath path;
+    for (const Polyline& line : lines) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const Point p = scene::apply(t, line[i]);
+            if (i == 0)
+                path.moveTo(p.x, p.y);
+            else
+                path.lineTo(p.x, p.y);
+        }
+    }
+    return path;
+}
+
+ConstructionPaths constructionPaths(const scene::Construction& c) {
+    ConstructionPaths paths;
+    for (const auto& [type, segments] : c.curves)
+        paths.curves.push_back({curveColour(type), segmentsPath({segments})});
+    paths.handles = polylinePath(c.handles);
+    for (const Point p : c.controls) paths.controls.push_back(toQt(p));
+    for (const Point p : c.anchors) paths.anchors.push_back(toQt(p));
+    return paths;
+}
+
+ObjectPaths buildPaths(const ObjectDrawing& d) {
+    ObjectPaths paths;
+    for (const scene::WheelDrawing& w : d.wheels)
+        paths.wheels.push_back({.body = toPainterPath(w.body),
+                                .construction = constructionPaths(w.construction),
+                                .label = polylinePath(w.label)});
+    if (d.rack) {
+        if (!d.rack->body.segments.empty()) paths.rackBody = toPainterPath({d.rack->body});
+        paths.rackConstruction = constructionPaths(d.rack->construction);
+    }
+    if (d.chain) {
+        paths.outerLink = toPainterPath(d.chain->outerLink);
+        for (const Loop& loop : d.chain->innerLink) paths.innerLink.push_back(toPainterPath({loop}));
+    }
+    if (d.belt) {
+        paths.band = polylinePath({d.belt->band}, true);
+        if (!d.belt->tooth.segments.empty()) paths.beltTooth = toPainterPath({d.belt->tooth});
+    }
+    return paths;
+}
+
+// One frame's painting, object by object.
+class Painter {
+public:
+    Painter(QPainter& p, const StagePicture& picture, PathCache& cache)
+        : p_(p),
+          pic_(picture),
+          cache_(cache),
+          colours_(stageColours(picture.settings.theme)),
+          world_(worldTransform(picture.view)),
+          px_(scene::pxOf(picture.view)),
+          W_(picture.view.width),
+          H_(picture.view.height) {}
+
+    void paint() {
+        p_.setRenderHint(QPainter::Antialiasing);
+        p_.fillRect(QRect(0, 0, W_, H_), colours_.background);
+        if (pic_.settings.grid) grid();
+        const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const ObjectClasses classes =
+                i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
+            const auto& drawing = pic_.scene.objects[i].drawing;
+            const ObjectPaths& paths = cache_.pathsFor(drawing);
+            if (classes.dimmed)
+                inLayer(p_, scene::kDimmedOpacity,
+                        [&](QPainter& layer) { object(layer, *drawing, paths, pic_.poses[i], classes); });
+            else
+                object(p_, *drawing, paths, pic_.poses[i], classes);
+        }
+        if (pic_.settings.lineOfAction) lineOfAction();
+        dimensions();
+        bar();
+    }
+
+private:
+    // Draws into a transparent layer and lays it down at `opacity`: the group fades as one,
+    // so its own overlapping pieces do not show through each other.
+    template <typename Draw>
+    void inLayer(QPainter& target, double opacity, Draw draw) {
+        const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1;
+        QImage layer(QSize(W_, H_) * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHint(QPainter::Antialiasing);
+            draw(lp);
+        }
+        target.save();
+        target.resetTransform();
+        target.setOpacity(opacity);
+        target.drawImage(QPointF(0, 0), layer);
+        target.restore();
+    }
+
+    void grid() {
+        const scene::Box box = scene::visibleWorld(pic_.view);
+        const scene::GridLines lines = scene::gridLines(box, scene::gridSpacing(px_, pic_.metric));
+        // Lines thinner than a pixel are drawn one pixel wide with their coverage as opacity.
+        const double widths[3] = {1, 0.5, 0.25};
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setPen(QPen(colours_.grid, 1));
+        for (std::size_t k = 0; k < 3; ++k) {
+            QVector<QLineF> segments;
+            for (const double x : lines.xs[k]) {
+                const double sx = std::floor((x - box.x0) / px_);
+                segments.push_back({sx, 0, sx, double(H_)});
+            }
+            for (const double y : lines.ys[k]) {
+                const double sy = std::floor((box.y1 - y) / px_);
+                segments.push_back({0, sy, double(W_), sy});
+            }
+            p_.setOpacity(kGridOpacity * widths[k]);
+            p_.drawLines(segments);
+        }
+        p_.restore();
+    }
+
+    void object(QPainter& p, const ObjectDrawing& d, const ObjectPaths& paths,
+                const ObjectPose& pose, const ObjectClasses& classes) {
+        if (d.rack) {
+            rack(p, d, paths, pose, classes);
+            return;
+        }
+        const std::size_t wheels = std::min({d.wheels.size(), pose.wheels.size(), paths.wheels.size()});
+        for (std::size_t w = 0; w < wheels; ++w)
+            wheel(p, d, static_cast<int>(w), paths.wheels[w], pose.wheels[w], classes);
+        if (d.carrier && pose.carrier) arms(p, *d.carrier, *pose.carrier);
+        if (d.chain && pose.set) chain(p, d, paths, pose, classes);
+        if (d.belt && pose.set) {
+            const double opacity = classes.selected ? colours_.beltOpacitySelected : colours_.beltOpacity;
+            if (opacity < 1)
+                inLayer(p, opacity, [&](QPainter& layer) { belt(layer, d, paths, pose); });
+            else
+                belt(p, d, paths, pose);
+        }
+    }
+
+    QColor bodyFill(ObjectId id, int wheel, const ObjectClasses& classes) const {
+        if (classes.selected) return colours_.gearSelected;
+        if (pic_.hover && pic_.hover->id == id && pic_.hover->wheel == wheel) return colours_.gearHover;
+        return colours_.gearFill;
+    }
+
+    void wheel(QPainter& p, const ObjectDrawing& d, int index, const WheelPaths& paths,
+               const Place& place, const ObjectClasses& classes) {
+        const scene::WheelDrawing& w = d.wheels[static_cast<std::size_t>(index)];
+        const QTransform pos = QTransform().translate(place.at.x, place.at.y) * world_;
+        if (pic_.settings.guides) {
+            const scene::ScreenTransform t = screenOf(pos);
+            for (const scene::Guide& g : w.decor.guides) {
+                if (!(g.radius > 0)) continue;
+                const GuideStyle style = guideStyle(g.kind);
+                p.setOpacity(style.opacity);
+                p.setPen(dashedPen(colours_.stroke, style.dashes));
+                p.setBrush(Qt::NoBrush);
+                p.resetTransform();
+                p.drawPath(pixelRuns(scene::circlePieces(g.radius, t, W_, H_), t));
+            }
+            p.setOpacity(1);
+        }
+        p.setTransform(placed({{0, 0}, place.angle}, pos));
+        p.setPen(cosmeticPen(colours_.stroke, 1, Qt::FlatCap, Qt::RoundJoin));
+        p.setBrush(bodyFill(d.id, index, classes));
+        p.drawPath(paths.body);
+        p.setBrush(Qt::NoBrush);
+        if (w.decor.hub > 0) {
+            p.setOpacity(kHubOpacity);
+            p.setPen(cosmeticPen(colours_.stroke, kHubWidth));
+            p.drawEllipse(QPointF(0, 0), w.decor.hub, w.decor.hub);
+            p.setOpacity(1);
+        }
+        construction(p, paths.construction, classes);
+        if (pic_.settings.centerMarks && w.decor.marker.r > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colours_.stroke);
+            const scene::Marker& m = w.decor.marker;
+            p.drawEllipse(QPointF(m.x, m.y), m.r, m.r);
+            p.setBrush(Qt::NoBrush);
+        }
+        if (pic_.settings.labels && !paths.label.isEmpty()) {
+            p.setPen(cosmeticPen(colours_.stroke, kLabelWidth, Qt::SquareCap));
+            p.drawPath(paths.label);
+        }
+        if (pic_.settings.centerMarks) {
+            const double n = w.decor.mark > 0 ? w.decor.mark : 2;
+            p.setTransform(pos);
+            p.setOpacity(kMarkOpacity);
+            p.setPen(cosmeticPen(colours_.stroke, 1));
+            p.drawLine(QPointF(-n, 0), QPointF(n, 0));
+            p.drawLine(QPointF(0, -n), QPointF(0, n));
+            p.drawEllipse(QPointF(0, 0), 0.35 * n, 0.35 * n);
+            p.setOpacity(1);
+        }
+        p.resetTransform();
+    }
+
+    // Curves on every object while switched on; nodes only on the selection and its relatives.
+    void construction(QPainter& p, const ConstructionPaths& c, const ObjectClasses& classes) {
+        if (pic_.settings.curveTypes)
+            for (const auto& [colour, path] : c.curves) {
+                p.setPen(cosmeticPen(colour, kCurveWidth, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPath(path);
+            }
+        if (!pic_.settings.bezierNodes || !classes.related) return;
+        p.setPen(cosmeticPen(kNodeColour, kHandleWidth));
+        p.drawPath(c.handles);
+        p.setPen(cosmeticPen(kNodeColour, kControlDot, Qt::RoundCap));
+        p.drawPoints(c.controls.data(), static_cast<int>(c.controls.size()));
+        p.setPen(cosmeticPen(colours_.stroke, kAnchorDot, Qt::RoundCap));
+        p.drawPoints(c.anchors.data(), static_cast<int>(c.anchors.size()));
+    }
+
+    void arms(QPainter& p, const scene::CarrierDrawing& carrier, const Place& place) {
+        p.setTransform(placed(place, world_));
+        p.setOpacity(kArmsOpacity);
+        p.setPen(dashedPen(colours_.stroke, {4, 3}, Qt::RoundCap));
+        for (const double a : carrier.angles)
+            p.drawLine(QPointF(0, 0), QPointF(carrier.a * std::cos(a), carrier.a * std::sin(a)));
+        p.setOpacity(1);
+        p.resetTransform();
+    }
+
+    void pitchPath(QPainter& p, const Polyline& loop, const QTransform& frame) {
+        if (!pic_.settings.lineOfAction) return;
+        const scene::ScreenTransform t = screenOf(frame);
+        p.resetTransform();
+        p.setOpacity(kPitchOpacity);
+        p.setPen(dashedPen(colours_.accent, {5, 4}));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(pixelLines(scene::polylinePieces(scene::polylineShape(loop, true), t, W_, H_), t));
+        p.setOpacity(1);
+    }
+
+    void chain(QPainter& p, const ObjectDrawing& d, const ObjectPaths& paths, const ObjectPose& pose,
+               const ObjectClasses& classes) {
+        const QTransform set = placed(*pose.set, world_);
+        p.setPen(cosmeticPen(colours_.stroke, kLinkWidth));
+        p.setBrush(classes.selected ? colours_.chainSelected : colours_.gearFill);
+        // Outer links below, inner links above.
+        for (const std::size_t parity : {0u, 1u})
+            for (std::size_t i = parity; i < pose.links.size(); i += 2) {
+                p.setTransform(placed(pose.links[i], set));
+                if (parity == 0)
+                    p.drawPath(paths.outerLink);
+                else
+                    for (const QPainterPath& piece : paths.innerLink) p.drawPath(piece);
+            }
+        p.setBrush(Qt::NoBrush);
+        pitchPath(p, d.chain->pitchLoop, set);
+        p.resetTransform();
+    }
+
+    void belt(QPainter& p, const ObjectDrawing& d, const ObjectPaths& paths, const ObjectPose& pose) {
+        const scene::BeltDrawing& b = *d.belt;
+        const QTransform set = placed(*pose.set, world_);
+        const auto band = [&](const QColor& colour, double width) {
+            p.setTransform(set);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+            p.drawPath(paths.band);
+        };
+        const auto teeth = [&](bool edge) {
+            if (paths.beltTooth.isEmpty()) return;
+            if (edge) {
+                p.setPen(cosmeticPen(colours_.stroke, kBeltToothEdge, Qt::FlatCap, Qt::RoundJoin));
+                p.setBrush(Qt::NoBrush);
+            } else {
+                p.setPen(Qt::NoPen);
+                p.setBrush(colours_.belt);
+            }
+            for (const Place& tooth : pose.links) {
+                p.setTransform(placed(tooth, set));
+                p.drawPath(paths.beltTooth);
+            }
+        };
+        // The edge copy first, two pixels wider, so it shows as an outline round the body.
+        band(colours_.stroke, b.back + 2 * px_);
+        teeth(true);
+        band(colours_.belt, b.back);
+        teeth(false);
+        if (b.flat && b.back > 0) {
+            const double width = kStripeShare * b.back;
+            QPen stripe(colours_.stroke, width, Qt::CustomDashLine, Qt::FlatCap);
+            stripe.setDashPattern({kStripeDash / width, kStripeDash / width});
+            stripe.setDashOffset(pose.stripe / width);
+            p.setTransform(set);
+            p.setOpacity(kStripeOpacity);
+            p.setPen(stripe);
+            p.drawPath(paths.band);
+            p.setOpacity(1);
+        }
+        pitchPath(p, b.pitchLoop, set);
+        p.resetTransform();
+    }
+
+    void rack(QPainter& p, const ObjectDrawing& d, const ObjectPaths& paths, const ObjectPose& pose,
+              const ObjectClasses& classes) {
+        if (!pose.rack) return;
+        const scene::RackDrawing& r = *d.rack;
+        const solver::RackFrame& f = pose.rack->frame;
+        const QTransform frame = QTransform(f.ex.x, f.ex.y, f.ey.x, f.ey.y, f.origin.x, f.origin.y) * world_;
+        const bool finite = r.window.mode == geometry::RackMode::Length;
+        const bool fade = r.window.mode == geometry::RackMode::Fade;
+        const QTransform sliding = QTransform().translate(pose.rack->shift, 0) * frame;
+        const QTransform& guidesFrame = finite ? sliding : frame;
+
+        // Fade: the body's fill and every stroke ramp from nothing at the window's ends.
+        const auto ramp = [&](const QColor& colour) -> QBrush {
+            if (!fade) return colour;
+            QLinearGradient g(r.window.x0, 0, r.window.x1, 0);
+            QColor clear = colour;
+            clear.setAlpha(0);
+            g.setColorAt(0, clear);
+            g.setColorAt(r.fade, colour);
+            g.setColorAt(1 - r.fade, colour);
+            g.setColorAt(1, clear);
+            return g;
+        };
+        const auto rampPen = [&](const QColor& colour, double width, const QVector<qreal>& dashes) {
+            QPen pen(ramp(colour), width, dashes.isEmpty() ? Qt::SolidLine : Qt::CustomDashLine,
+                     Qt::FlatCap, Qt::RoundJoin);
+            if (!dashes.isEmpty()) pen.setDashPattern(dashes);
+            pen.setCosmetic(true);
+            return pen;
+        };
+
+        if (pic_.settings.guides) {
+            const scene::GuideClass kinds[3] = {scene::GuideClass::Ref, scene::GuideClass::Tip,
+                                                scene::GuideClass::Root};
+            const double ys[3] = {0, r.rack.ha, -r.rack.hf};
+            const scene::ScreenTransform t = screenOf(guidesFrame);
+            for (int k = 0; k < 3; ++k) {
+                const GuideStyle style = guideStyle(kinds[k]);
+                const auto pieces = scene::polylinePieces(
+                    scene::polylineShape({{r.window.x0, ys[k]}, {r.window.x1, ys[k]}}, false), t, W_, H_);
+                p.setOpacity(style.opacity);
+                if (fade) {
+                    // The ramp lives in the rack's frame: draw in it, from the pieces mapped back.
+                    p.setTransform(guidesFrame);
+                    p.setPen(rampPen(colours_.stroke, 1, style.dashes));
+                    p.drawPath(polylinePath(pieces));
+                } else {
+                    p.resetTransform();
+                    p.setPen(dashedPen(colours_.stroke, style.dashes));
+                    p.drawPath(pixelLines(pieces, t));
+                }
+            }
+            p.setOpacity(1);
+        }
+
+        QColor fill = colours_.gearFill;
+        if (classes.selected)
+            fill = colours_.gearSelected;
+        else if (pic_.hover && pic_.hover->id == d.id)
+            fill = colours_.gearHover;
+        p.setBrush(ramp(fill));
+        p.setPen(rampPen(colours_.stroke, 1, {}));
+        if (finite) {
+            p.setTransform(sliding);
+            p.drawPath(paths.rackBody);
+        } else {
+            p.setTransform(frame);
+            QPainterPath body = polylinePath({pose.rack->body}, true);
+            body.setFillRule(Qt::OddEvenFill);
+            p.drawPath(body);
+        }
+        p.setBrush(Qt::NoBrush);
+
+        if (pic_.settings.curveTypes || pic_.settings.bezierNodes) {
+            p.save();
+            if (r.clip) {
+                p.setTransform(frame);
+                p.setClipRect(QRectF(QPointF(r.clip->x0, r.clip->y0), QPointF(r.clip->x1, r.clip->y1)));
+            }
+            p.setTransform(sliding);
+            construction(p, paths.rackConstruction, classes);
+            p.restore();
+        }
+        p.resetTransform();
+    }
+
+    void lineOfAction() {
+        const scene::LineOfAction& loa = pic_.lineOfAction;
+        p_.setTransform(world_);
+        p_.setOpacity(kLineOfActionOpacity);
+        p_.setPen(cosmeticPen(colours_.accent, kLineOfActionWidth));
+        p_.drawPath(polylinePath(loa.lines));
+        p_.setOpacity(1);
+        QVector<QPointF> dots;
+        for (const Point c : loa.contacts) dots.push_back(toQt(c));
+        p_.setPen(cosmeticPen(colours_.accent, kContactDot, Qt::RoundCap));
+        p_.drawPoints(dots.data(), static_cast<int>(dots.size()));
+        p_.resetTransform();
+    }
+
+    void dimensions() {
+        const scene::DimensionOverlay& dims = pic_.dimensions;
+        if (dims.lines.empty() && dims.arcs.empty() && dims.text.empty()) return;
+        const scene::ScreenTransform t = screenOf(world_);
+        p_.setOpacity(kDimensionOpacity);
+        p_.setBrush(Qt::NoBrush);
+        p_.setPen(dashedPen(colours_.dimension, {4, 3}, Qt::RoundCap));
+        for (const Polyline& line : dims.lines)
+            p_.drawPath(pixelLines(scene::polylinePieces(scene::polylineShape(line, false), t, W_, H_), t));
+        p_.drawPath(pixelRuns(dims.arcs, t));
+        p_.setPen(cosmeticPen(colours_.dimension, 1, Qt::RoundCap, Qt::RoundJoin));
+        p_.drawPath(pixelLines(dims.text, t));
+        p_.setOpacity(1);
+    }
+
+    void strip(const scene::StrokeStrip& s, double x, double opacity) {
+        const double y = H_ - kBarHeight / 2.0 - scene::kStripHeight / 2.0;
+        QPen pen = cosmeticPen(colours_.readout, 1, Qt::SquareCap);
+        pen.setMiterLimit(2);
+        p_.setPen(pen);
+        p_.setOpacity(opacity);
+        p_.setTransform(QTransform::fromTranslate(std::round(x), std::round(y)));
+        p_.drawPath(polylinePath(s.lines));
+        p_.resetTransform();
+        p_.setOpacity(1);
+    }
+
+    void bar() {
+        p_.setBrush(Qt::NoBrush);
+        double x = kBarInset;
+        for (const scene::StrokeStrip& line : pic_.bar.lines) {
+            strip(line, x, kReadoutOpacity);
+            x += line.width + kBarGap;
+        }
+        if (pic_.bar.hint) strip(*pic_.bar.hint, x, kHintOpacity);
+        strip(pic_.bar.scale, scaleReadoutRect(pic_.bar, W_, H_).left(), kReadoutOpacity);
+    }
+
+    QPainter& p_;
+    const StagePicture& pic_;
+    PathCache& cache_;
+    StageColours colours_;
+    QTransform world_;
+    double px_;
+    int W_, H_;
+};
+
+}  // namespace
+
+const ObjectPaths& PathCache::pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing) {
+    auto it = entries_.find(drawing.get());
+    if (it == entries_.end() || it->second.drawing != drawing)
+        it = entries_.insert_or_assign(drawing.get(), Entry{drawing, buildPaths(*drawing)}).first;
+    return it->second.paths;
+}
+
+void PathCache::keepOnly(const scene::StageScene& scene) {
+    std::erase_if(entries_, [&scene](const auto& entry) {
+        return std::none_of(scene.objects.begin(), scene.objects.end(),
+                            [&entry](const scene::SceneEntry& e) { return e.drawing.get() == entry.first; });
+    });
+}
+
+QRect scaleReadoutRect(const StageBar& bar, int width, int height) {
+    const int y = height - kBarHeight / 2 - scene::kStripHeight / 2;
+    return {width - kBarInset - bar.scale.width, y, bar.scale.width, scene::kStripHeight};
+}
+
+void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache) {
+    if (picture.view.width < 2 || picture.view.height < 2) return;
+    Painter(painter, picture, cache).paint();
+}
+
+}  // namespace dentara::views

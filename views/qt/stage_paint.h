@@ -1,0 +1,98 @@
+// Painting one frame of the 2-D stage with QPainter: grid, objects level by level, the two
+// overlays and the bottom bar. What to draw and where comes from views/scene; this file only
+// draws it, keeping the Qt paths of each object drawing for as long as the drawing lives.
+#pragma once
+
+#include <QPainter>
+#include <QPainterPath>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/document/settings.h"
+#include "core/units/quantities.h"
+#include "views/qt/stage_theme.h"
+#include "views/scene/stage_overlays.h"
+#include "views/scene/stage_pointer.h"
+#include "views/scene/stage_scene.h"
+#include "views/scene/stroke_strip.h"
+#include "views/scene/viewport.h"
+
+namespace dentara::views {
+
+// Construction curves and nodes as paths, in the outline's frame.
+struct ConstructionPaths {
+    std::vector<std::pair<QColor, QPainterPath>> curves;
+    QPainterPath handles;
+    std::vector<QPointF> controls, anchors;
+};
+
+struct WheelPaths {
+    QPainterPath body;  // even-odd: holes cut out
+    ConstructionPaths construction;
+    QPainterPath label;
+};
+
+// The Qt paths of one object drawing, built once per drawing.
+struct ObjectPaths {
+    std::vector<WheelPaths> wheels;
+    QPainterPath rackBody;  // "length" racks
+    ConstructionPaths rackConstruction;
+    QPainterPath outerLink;
+    std::vector<QPainterPath> innerLink;  // plate, then roller and pin at each end
+    QPainterPath band;                    // closed middle line of a belt
+    QPainterPath beltTooth;
+};
+
+// The paths of the drawings on the stage, keyed by the shared drawing they were built from.
+class PathCache {
+public:
+    const ObjectPaths& pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
+    // Forgets the paths of drawings no longer in the scene.
+    void keepOnly(const scene::StageScene& scene);
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::shared_ptr<const scene::ObjectDrawing> drawing;
+        ObjectPaths paths;
+    };
+    std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
+};
+
+// The bottom bar: the status line's lines and hint, and the scale read-out.
+struct StageBar {
+    std::vector<scene::StrokeStrip> lines;
+    std::optional<scene::StrokeStrip> hint;
+    scene::StrokeStrip scale;
+};
+
+// Everything one frame reads.
+struct StagePicture {
+    const scene::Viewport& view;
+    const scene::StageScene& scene;
+    std::span<const scene::ObjectPose> poses;
+    std::span<const scene::ObjectClasses> classes;
+    const document::Settings& settings;
+    bool metric = true;  // the grid's steps
+    const scene::LineOfAction& lineOfAction;
+    const scene::DimensionOverlay& dimensions;
+    std::optional<scene::Hit> hover;  // a body under the pointer
+    const StageBar& bar;
+};
+
+// The bar's height and its inset from the stage's sides, pixels.
+inline constexpr int kBarHeight = 40;
+inline constexpr int kBarInset = 16;
+
+// The rectangle of the scale read-out on a stage of this size, pixels.
+QRect scaleReadoutRect(const StageBar& bar, int width, int height);
+
+// Paints the whole stage onto `painter`, whose device is `view.width` × `view.height` pixels.
+void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache);
+
+}  // namespace dentara::views
