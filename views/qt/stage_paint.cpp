@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "views/qt/paths.h"
 #include "views/scene/grid.h"
@@ -158,8 +159,7 @@ public:
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
-        p_.fillRect(QRect(0, 0, W_, H_), colours_.background);
-        if (pic_.settings.grid) grid();
+        p_.drawImage(QPointF(0, 0), backdrop());
         const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
         for (std::size_t i = 0; i < n; ++i) {
             const ObjectClasses classes =
@@ -198,28 +198,55 @@ private:
         target.restore();
     }
 
-    void grid() {
+    // The background with its grid, kept while the view, the theme and the grid stay.
+    const QImage& backdrop() {
+        const qreal dpr = p_.device() ? p_.device()->devicePixelRatioF() : 1;
+        const BackdropKey key{pic_.view.rect, W_, H_, dpr, pic_.settings.theme,
+                              pic_.settings.grid, pic_.metric};
+        return cache_.backdrop(key, [this, dpr] { return composeBackdrop(dpr); });
+    }
+
+    // The grid's vertical lines are laid into one row, which is copied down the image; the
+    // horizontal lines are then blended row by row. Drawn line by line, the vertical lines would
+    // walk the image across every row, a cache miss per pixel. Lines thinner than a pixel are
+    // one device pixel wide with their coverage as opacity.
+    QImage composeBackdrop(qreal dpr) const {
+        const int w = std::max(1, static_cast<int>(std::lround(W_ * dpr)));
+        const int h = std::max(1, static_cast<int>(std::lround(H_ * dpr)));
+        QImage image(w, h, QImage::Format_RGB32);  // opaque: laid down by a plain copy
+        image.fill(colours_.background);
+        image.setDevicePixelRatio(dpr);
+        if (!pic_.settings.grid) return image;
         const scene::Box box = scene::visibleWorld(pic_.view);
         const scene::GridLines lines = scene::gridLines(box, scene::gridSpacing(px_, pic_.metric));
-        // Lines thinner than a pixel are drawn one pixel wide with their coverage as opacity.
         const double widths[3] = {1, 0.5, 0.25};
-        p_.save();
-        p_.setRenderHint(QPainter::Antialiasing, false);
-        p_.setPen(QPen(colours_.grid, 1));
-        for (std::size_t k = 0; k < 3; ++k) {
-            QVector<QLineF> segments;
-            for (const double x : lines.xs[k]) {
-                const double sx = std::floor((x - box.x0) / px_);
-                segments.push_back({sx, 0, sx, double(H_)});
+        const int thickness = std::max(1, static_cast<int>(std::lround(dpr)));
+        const auto deviceAt = [dpr](double logical) { return static_cast<int>(std::floor(logical) * dpr); };
+
+        QImage row = image.copy(0, 0, w, 1);
+        {
+            QPainter rp(&row);
+            for (std::size_t k = 0; k < 3; ++k) {
+                QColor c = colours_.grid;
+                c.setAlphaF(static_cast<float>(kGridOpacity * widths[k]));
+                for (const double x : lines.xs[k])
+                    rp.fillRect(deviceAt((x - box.x0) / px_), 0, thickness, 1, c);
             }
-            for (const double y : lines.ys[k]) {
-                const double sy = std::floor((box.y1 - y) / px_);
-                segments.push_back({0, sy, double(W_), sy});
-            }
-            p_.setOpacity(kGridOpacity * widths[k]);
-            p_.drawLines(segments);
         }
-        p_.restore();
+        const auto bytes = static_cast<std::size_t>(row.bytesPerLine());
+        for (int y = 0; y < h; ++y) std::memcpy(image.scanLine(y), row.constScanLine(0), bytes);
+
+        image.setDevicePixelRatio(1);
+        QPainter ip(&image);
+        for (std::size_t k = 0; k < 3; ++k) {
+            QColor c = colours_.grid;
+            c.setAlphaF(static_cast<float>(kGridOpacity * widths[k]));
+            for (const double y : lines.ys[k])
+                ip.fillRect(0, deviceAt((box.y1 - y) / px_), w, thickness, c);
+        }
+        ip.end();
+        image.setDevicePixelRatio(dpr);
+        return image;
     }
 
     void object(QPainter& p, const ObjectDrawing& d, const ObjectPaths& paths,
@@ -266,10 +293,7 @@ private:
             p.setOpacity(1);
         }
         p.setTransform(placed({{0, 0}, place.angle}, pos));
-        p.setPen(cosmeticPen(colours_.stroke, 1, Qt::FlatCap, Qt::RoundJoin));
-        p.setBrush(bodyFill(d.id, index, classes));
-        p.drawPath(paths.body);
-        p.setBrush(Qt::NoBrush);
+        filledOutline(p, paths.body, bodyFill(d.id, index, classes));
         if (w.decor.hub > 0) {
             p.setOpacity(kHubOpacity);
             p.setPen(cosmeticPen(colours_.stroke, kHubWidth));
@@ -299,6 +323,19 @@ private:
             p.setOpacity(1);
         }
         p.resetTransform();
+    }
+
+    // A body: its fill without anti-aliasing (a fifth of the cost on a large wheel), whose
+    // stepped edge the anti-aliased outline drawn over it covers.
+    void filledOutline(QPainter& p, const QPainterPath& path, const QColor& fill) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawPath(path);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(cosmeticPen(colours_.stroke, 1, Qt::FlatCap, Qt::RoundJoin));
+        p.drawPath(path);
     }
 
     // Curves on every object while switched on; nodes only on the selection and its relatives.
@@ -561,6 +598,14 @@ void PathCache::keepOnly(const scene::StageScene& scene) {
         return std::none_of(scene.objects.begin(), scene.objects.end(),
                             [&entry](const scene::SceneEntry& e) { return e.drawing.get() == entry.first; });
     });
+}
+
+const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QImage()>& compose) {
+    if (backdropKey_ != key) {
+        backdrop_ = compose();
+        backdropKey_ = key;
+    }
+    return backdrop_;
 }
 
 QRect scaleReadoutRect(const StageBar& bar, int width, int height) {

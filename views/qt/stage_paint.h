@@ -3,8 +3,10 @@
 // draws it, keeping the Qt paths of each object drawing for as long as the drawing lives.
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,7 +50,19 @@ struct ObjectPaths {
     QPainterPath beltTooth;
 };
 
-// The paths of the drawings on the stage, keyed by the shared drawing they were built from.
+// What the backdrop (background and grid) was drawn for.
+struct BackdropKey {
+    scene::ViewRect rect{};
+    int width = 0, height = 0;
+    double dpr = 1;
+    document::Theme theme = document::Theme::Blueprint;
+    bool grid = true;
+    bool metric = true;
+    friend bool operator==(const BackdropKey&, const BackdropKey&) = default;
+};
+
+// What the stage keeps between frames: the Qt paths of the drawings on the stage, keyed by the
+// shared drawing they were built from, and the backdrop while its view stays.
 class PathCache {
 public:
     const ObjectPaths& pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
@@ -56,12 +70,17 @@ public:
     void keepOnly(const scene::StageScene& scene);
     std::size_t size() const { return entries_.size(); }
 
+    // The backdrop drawn for `key`: the kept one, or compose()'s, kept from now on.
+    const QImage& backdrop(const BackdropKey& key, const std::function<QImage()>& compose);
+
 private:
     struct Entry {
         std::shared_ptr<const scene::ObjectDrawing> drawing;
         ObjectPaths paths;
     };
     std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
+    QImage backdrop_;
+    std::optional<BackdropKey> backdropKey_;
 };
 
 // The bottom bar: the status line's lines and hint, and the scale read-out.

@@ -1,0 +1,113 @@
+// The 2-D stage drawing into an image offscreen: one frame of a turning 30-gear train and of the
+// default gear (the parts move on, then the whole stage is painted), and how many times a stage
+// showing a train at rest paints in ten seconds of display frames.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "core/document/document.h"
+#include "core/geometry/cache.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/kinematics.h"
+#include "views/qt/stage_2d.h"
+
+namespace {
+
+using namespace dentara;
+
+// The program's main window leaves the stage about this much room.
+constexpr int kStageWidth = 1280, kStageHeight = 820;
+
+// Thirty gears, each meshing with or sitting on the axle of the one before, with a bore and a
+// circle of four screws: labels, guides, marks and holes on every one.
+document::Document thirtyGearTrain() {
+    document::Document doc = document::defaultDocument();
+    for (int i = 2; i <= 30; ++i) {
+        const ObjectId id{i};
+        document::Object gear = document::newObject(document::Kind::Gear, id);
+        gear.parentId = ObjectId{i - 1};
+        gear.connection = (i % 3 == 0) ? document::Connection::Axle : document::Connection::Mesh;
+        gear.angle = 0.3 * i;
+        doc.objects[id] = gear;
+    }
+    doc.nextId = ObjectId{31};
+    for (auto& [id, object] : doc.objects) {
+        auto& p = std::get<document::GearParams>(object.params);
+        p.N = 18 + (id.value * 7) % 40;
+        p.hole = {.type = document::HoleType::Round, .d = 6};
+        p.screws = {.count = 4, .r = 8, .d = 2.5, .angle = 0};
+    }
+    return doc;
+}
+
+struct Bench {
+    explicit Bench(document::Document d) : doc(std::move(d)) {
+        geo = pass::buildGeometry(doc, cache);
+        kin = solver::solveKinematics(doc, geo);
+        stage.resize(kStageWidth, kStageHeight);
+        stage.sync({&doc, &geo, &kin, {}}, thetas);
+        stage.zoom(scene::ZoomTarget::All, false);
+    }
+
+    document::Document doc;
+    geometry::GeometryCache cache;
+    pass::GeometryResult geo;
+    solver::Kinematics kin;
+    std::vector<double> thetas{0};
+    views::Stage2d stage;
+};
+
+// One display frame of a turning train: the drive moves on, the parts follow, the stage paints.
+void frames(benchmark::State& state, document::Document doc) {
+    Bench b(std::move(doc));
+    QImage image(kStageWidth, kStageHeight, QImage::Format_ARGB32_Premultiplied);
+    double now = 0;
+    for (auto _ : state) {
+        b.thetas[0] += 0.01;
+        now += 16;
+        b.stage.frame(b.thetas, now);
+        QPainter painter(&image);
+        b.stage.paintTo(painter);
+    }
+}
+
+void BM_StageFrameThirtyGears(benchmark::State& state) { frames(state, thirtyGearTrain()); }
+BENCHMARK(BM_StageFrameThirtyGears)->Unit(benchmark::kMillisecond);
+
+void BM_StageFrameDefaultGear(benchmark::State& state) {
+    frames(state, document::defaultDocument());
+}
+BENCHMARK(BM_StageFrameDefaultGear)->Unit(benchmark::kMillisecond);
+
+// Ten seconds of display frames (625 at 16 ms) on a shown stage whose train stands still, after
+// the view has settled: the paints it cost, reported as the counter "paints" (goal 0).
+void BM_StageFramesAtRest(benchmark::State& state) {
+    Bench b(thirtyGearTrain());
+    b.stage.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        double now = 0;
+        while (b.stage.frame(b.thetas, now)) now += 16;
+        QApplication::processEvents();
+        const int before = b.stage.paintCount();
+        for (int i = 0; i < 625; ++i, now += 16) {
+            b.stage.frame(b.thetas, now);
+            QApplication::processEvents();
+        }
+        state.counters["paints"] = b.stage.paintCount() - before;
+    }
+}
+BENCHMARK(BM_StageFramesAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
