@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/gear_train.h"
 #include "core/document/document.h"
 #include "core/geometry/cache.h"
 #include "core/pass/geometry_pass.h"
@@ -19,28 +20,6 @@ using namespace dentara;
 
 // The program's main window leaves the stage about this much room.
 constexpr int kStageWidth = 1280, kStageHeight = 820;
-
-// Thirty gears, each meshing with or sitting on the axle of the one before, with a bore and a
-// circle of four screws: labels, guides, marks and holes on every one.
-document::Document thirtyGearTrain() {
-    document::Document doc = document::defaultDocument();
-    for (int i = 2; i <= 30; ++i) {
-        const ObjectId id{i};
-        document::Object gear = document::newObject(document::Kind::Gear, id);
-        gear.parentId = ObjectId{i - 1};
-        gear.connection = (i % 3 == 0) ? document::Connection::Axle : document::Connection::Mesh;
-        gear.angle = 0.3 * i;
-        doc.objects[id] = gear;
-    }
-    doc.nextId = ObjectId{31};
-    for (auto& [id, object] : doc.objects) {
-        auto& p = std::get<document::GearParams>(object.params);
-        p.N = 18 + (id.value * 7) % 40;
-        p.hole = {.type = document::HoleType::Round, .d = 6};
-        p.screws = {.count = 4, .r = 8, .d = 2.5, .angle = 0};
-    }
-    return doc;
-}
 
 struct Bench {
     explicit Bench(document::Document d) : doc(std::move(d)) {
@@ -59,7 +38,7 @@ struct Bench {
     views::Stage2d stage;
 };
 
-// One display frame of a turning train: the drive moves on, the parts follow, the stage paints.
+// One display frame of a turning train (30 gears: bench/gear_train.h): the drive moves on, the parts follow, the stage paints.
 void frames(benchmark::State& state, document::Document doc) {
     Bench b(std::move(doc));
     QImage image(kStageWidth, kStageHeight, QImage::Format_ARGB32_Premultiplied);
@@ -73,7 +52,7 @@ void frames(benchmark::State& state, document::Document doc) {
     }
 }
 
-void BM_StageFrameThirtyGears(benchmark::State& state) { frames(state, thirtyGearTrain()); }
+void BM_StageFrameThirtyGears(benchmark::State& state) { frames(state, bench::gearTrain(30)); }
 BENCHMARK(BM_StageFrameThirtyGears)->Unit(benchmark::kMillisecond);
 
 void BM_StageFrameDefaultGear(benchmark::State& state) {
@@ -84,7 +63,7 @@ BENCHMARK(BM_StageFrameDefaultGear)->Unit(benchmark::kMillisecond);
 // Ten seconds of display frames (625 at 16 ms) on a shown stage whose train stands still, after
 // the view has settled: the paints it cost, reported as the counter "paints" (goal 0).
 void BM_StageFramesAtRest(benchmark::State& state) {
-    Bench b(thirtyGearTrain());
+    Bench b(bench::gearTrain(30));
     b.stage.show();
     QApplication::processEvents();
     for (auto _ : state) {
