@@ -70,14 +70,18 @@ inline Segment placed(const scene::ScenePart& part, const Segment& s) {
             scene::placePoint(part.pose, s.p2), scene::placePoint(part.pose, s.p3)};
 }
 
-// Distance from p to the curve of s, from the best of five starts refined by Newton steps.
+// Distance from p to the curve of s: the nearest of nine samples refined by Newton steps.
 inline double distanceToSegment(const Segment& s, Point p) {
-    double best = INFINITY;
-    for (const double t0 : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        const double t = geometry::refineParameter(s, p, t0);
-        best = std::min(best, distance(geometry::bezierPoint(s, t), p));
+    double bestT = 0, best = INFINITY;
+    for (int i = 0; i <= 8; ++i) {
+        const double d = distance(geometry::bezierPoint(s, i / 8.0), p);
+        if (d < best) {
+            best = d;
+            bestT = i / 8.0;
+        }
     }
-    return best;
+    const double t = geometry::refineParameter(s, p, bestT);
+    return std::min(best, distance(geometry::bezierPoint(s, t), p));
 }
 
 // Largest distance of the read segment's curve from the expected one's, over 17 samples.
@@ -89,12 +93,16 @@ inline double segmentDeviation(const Segment& read, const Segment& expected) {
 }
 
 // Largest distance of a polygon's vertices and edge midpoints from the loop, walking the loop
-// alongside the polygon (a flattened loop follows its segments in order).
-inline double polygonDeviation(const Polyline& polygon, const std::vector<Segment>& loop) {
+// alongside the polygon (a flattened loop follows its segments in order). A point within
+// `close` of the segment reached so far is taken as on it.
+inline double polygonDeviation(const Polyline& polygon, const std::vector<Segment>& loop,
+                               double close) {
     if (loop.empty()) return INFINITY;
     double worst = 0;
     std::size_t j = 0;
     const std::size_t n = loop.size();
+    // The polygon walks the loop forwards: look at the segment reached so far and the next
+    // few, and move on to whichever is nearest.
     const auto near = [&](Point p) {
         double best = INFINITY;
         std::size_t at = j;
@@ -104,6 +112,7 @@ inline double polygonDeviation(const Polyline& polygon, const std::vector<Segmen
                 best = d;
                 at = (j + k) % n;
             }
+            if (k == 0 && d <= close) break;  // still on the current segment
         }
         j = at;
         return best;
