@@ -53,8 +53,7 @@ bool formatAvailable(Format format);
 // The file for `scope`: SVG and DXF of the scope's parts at the current pose, without chain
 // links, belts or rack decorations; parts with nothing to draw are left out. Nothing when no
 // part is left, and for a format that is not available.
-std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
-                                        ExportScope scope);
+std::optional<ExportResult> buildExport(const ExportInput& input, Format format, ExportScope scope);
 
 // The proposed name: "dn_gearset.svg" for everything (or with nothing selected), else named
 // after the selected object's kind and key figures ("dn_gear N15 M2 PA20.svg"). Characters of
@@ -63,8 +62,8 @@ std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
 std::string exportName(const ExportInput& input, ExportScope scope, std::string_view extension);
 
 struct ExportOutcome {
-    Outcome outcome;                      // refused with kSelectFirst or kNothingToExport
-    std::optional<ExportResult> result;   // set exactly when outcome.ok
+    Outcome outcome;                     // refused with kSelectFirst or kNothingToExport
+    std::optional<ExportResult> result;  // set exactly when outcome.ok
 };
 
 // The export command: refuses a format this build cannot write (kMeshesNotAvailable), a
