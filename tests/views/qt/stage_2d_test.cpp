@@ -18,7 +18,7 @@ namespace dentara::views {
 namespace {
 
 using document::Kind;
-using scene::testing::Train;
+using dentara::testing::Train;
 
 // Answers the stage as the application state would, on a test train.
 class StubHost : public StageHost {

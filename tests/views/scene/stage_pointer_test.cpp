@@ -12,7 +12,7 @@ namespace dentara::scene {
 namespace {
 
 using document::Kind;
-using testing::Train;
+using dentara::testing::Train;
 
 // The world point of a wheel's local point at its pose.
 Point placed(const Place& place, Point local) {

@@ -16,7 +16,7 @@ namespace dentara::scene {
 namespace {
 
 using document::Kind;
-using testing::Train;
+using dentara::testing::Train;
 
 constexpr double kPi = std::numbers::pi;
 

@@ -13,7 +13,7 @@ namespace dentara::scene {
 namespace {
 
 using document::Kind;
-using testing::Train;
+using dentara::testing::Train;
 
 Viewport stage(int w, int h, ViewRect rect = {}) {
     Viewport v = resize({}, w, h);
