@@ -17,6 +17,7 @@ const std::vector<Command>& commands() {
         {"solve", "print the kinematic solution of a design: forms, speeds and ratios as JSON", runSolve},
         {"info", "print the info box, warnings, loads and status line of every part of a design", runInfo},
         {"export", "write the SVG or DXF drawing of a design to a file", runExport},
+        {"stage", "print what the 2-D stage shows of a design: view, scale, grid, order, hits", runStage},
     };
     return table;
 }

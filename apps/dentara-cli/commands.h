@@ -32,5 +32,6 @@ int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 int runSolve(const Args& args, std::ostream& out, std::ostream& err);
 int runInfo(const Args& args, std::ostream& out, std::ostream& err);
 int runExport(const Args& args, std::ostream& out, std::ostream& err);
+int runStage(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli
