@@ -62,6 +62,8 @@ void Application::start(const std::optional<OpenRequest>& request) {
         .quit = [this] { quit(); },
     });
     for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
+    for (const auto& id : window_->menus().ids())
+        if (!commands_->has(id)) window_->menus().setAvailable(id, false);
     connect(&window_->menus(), &ui::MenuBar::commandChosen, this,
             [this](const QString& id) { commands_->run(id.toStdString()); });
     connect(window_.get(), &MainWindow::closeRequested, files_.get(), &DocumentFiles::quit);

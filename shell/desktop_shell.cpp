@@ -118,7 +118,7 @@ CommandResult<bool> DesktopShell::saveExport(const QByteArray& bytes, const QStr
 }
 
 CommandResult<> DesktopShell::sessionSave(const std::string& json) {
-    const QString error = writeFileAtomically(sessionFile(), QByteArray::fromStdString(json));
+    const QString error = writeFileAtomically(sessionFile(), QByteArray::fromStdString(json), true);
     if (!error.isEmpty()) return failure<std::monostate>(error);
     return {};
 }

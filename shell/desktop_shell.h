@@ -18,13 +18,13 @@ namespace dentara::shell {
 
 // What the shell does to the main window; unset hooks do nothing.
 struct WindowHooks {
-    std::function<void()> showReady;                       // show, raise and focus
-    std::function<void(const QString&)> setTitle;          // the whole window title
-    std::function<void(const ui::MenuState&)> applyMenu;   // the menu bar's marks
-    std::function<void(bool dark)> setDark;                // the window's light or dark look
-    std::function<bool()> fullscreen;
-    std::function<QString()> openHelp;                     // a failure's message, or empty
-    std::function<void()> quit;                            // end the event loop with 0
+    std::function<void()> showReady{};                      // show, raise and focus
+    std::function<void(const QString&)> setTitle{};         // the whole window title
+    std::function<void(const ui::MenuState&)> applyMenu{};  // the menu bar's marks
+    std::function<void(bool dark)> setDark{};               // the window's light or dark look
+    std::function<bool()> fullscreen{};
+    std::function<QString()> openHelp{};                    // a failure's message, or empty
+    std::function<void()> quit{};                           // end the event loop with 0
 };
 
 class DesktopShell : public QObject, public ShellServices {

@@ -17,14 +17,14 @@ CommandResult<std::string> readTextFile(const QString& path) {
     if (file.error() != QFileDevice::NoError) return failure<std::string>(file.errorString());
     if (bytes.size() > kMaxFileBytes) return failure<std::string>(kFileTooLarge);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(bytes);
+    const QString text = decoder.decode(bytes);  // decoding happens here, not in decode()
     if (decoder.hasError()) return failure<std::string>(kNotUtf8);
     return {.value = bytes.toStdString()};
 }
 
-QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
+QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool makeFolder) {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (makeFolder && !QDir().mkpath(info.absolutePath()))
         return QStringLiteral("The folder %1 could not be made.").arg(info.absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();

@@ -23,8 +23,9 @@ inline const QString kNotUtf8 = QStringLiteral("The file is not UTF-8 text.");
 CommandResult<std::string> readTextFile(const QString& path);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path` in one step; the
-// message of the failure, empty on success. `path`'s folder is made when missing.
-QString writeFileAtomically(const QString& path, const QByteArray& bytes);
+// message of the failure, empty on success. With `makeFolder` a missing folder is made (the
+// program's own files); a document's folder that has gone is a failure.
+QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool makeFolder = false);
 
 // The file name of a path with its extension ("train.dn"), after the last "/" or "\".
 QString fileNameOf(const QString& path);

@@ -32,16 +32,15 @@ bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs) const
 }
 
 bool SingleInstance::listen() {
+    // Someone answers: another program runs (a listen would take its name over, as the socket
+    // is made aside and renamed into place). Nobody: any socket there was left by a crash.
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(500)) return false;
+    QLocalServer::removeServer(name_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        // Someone answers: another program runs. Nobody: a crashed program left its socket.
-        QLocalSocket probe;
-        probe.connectToServer(name_);
-        if (probe.waitForConnected(500)) return false;
-        QLocalServer::removeServer(name_);
-        if (!server_->listen(name_)) return false;
-    }
+    if (!server_->listen(name_)) return false;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
 }

@@ -92,3 +92,13 @@ QAction* MenuBar::action(const std::string& id) const {
 }
 
 }  // namespace dentara::ui
+
+namespace dentara::ui {
+
+std::vector<std::string> MenuBar::ids() const {
+    std::vector<std::string> all;
+    for (const auto& entry : actions_) all.push_back(entry.first);
+    return all;
+}
+
+}  // namespace dentara::ui

@@ -35,6 +35,8 @@ public:
 
     // The action of a command id, or null.
     QAction* action(const std::string& id) const;
+    // Every command id of the menus.
+    std::vector<std::string> ids() const;
 
 signals:
     void commandChosen(const QString& id);

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct StubDialogs : shell::DialogProvider {
     std::vector<Question> questions;
     std::vector<SaveRequest> saveRequests;
     int opened = 0;
+    std::function<void()> whileAsking;  // runs while a question is open (once)
 
     std::optional<QString> openFile(const shell::FileFilter&) override {
         ++opened;
@@ -40,6 +43,7 @@ struct StubDialogs : shell::DialogProvider {
     shell::Answer ask(const QString& message, const QString& detail, const QString& yes,
                       const QString& no, const QString& cancel) override {
         questions.push_back({message, detail, yes, no, cancel});
+        if (auto during = std::exchange(whileAsking, {})) during();
         if (askAnswers.empty()) return shell::Answer::Cancel;
         const shell::Answer answer = askAnswers.front();
         askAnswers.pop_front();
@@ -48,8 +52,9 @@ struct StubDialogs : shell::DialogProvider {
 
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
-        if (answers.empty()) return std::nullopt;
-        auto answer = answers.front();
+        std::optional<QString> answer;
+        if (answers.empty()) return answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
     }

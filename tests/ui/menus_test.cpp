@@ -54,7 +54,7 @@ TEST(MenuModel, EveryCommandOnceWithItsRule) {
     EXPECT_TRUE(*findItem(menuTree(in3d, "site"), "view_3d")->checked);
     EXPECT_FALSE(*findItem(menuTree(in3d, "site"), "view_2d")->checked);
 
-    const auto tree = menuTree({.theme = document::Theme::Dark, .lostMotion = true}, "site");
+    const auto tree = menuTree({.lostMotion = true, .theme = document::Theme::Dark}, "site");
     EXPECT_TRUE(*findItem(tree, "theme_dark")->checked);
     EXPECT_FALSE(*findItem(tree, "theme_blueprint")->checked);
     EXPECT_TRUE(*findItem(tree, "set_lostMotion")->checked);

@@ -157,8 +157,12 @@ void PlaceholderStage::zoom(ui::ZoomTarget target, bool) {
     fit(bounds, kFitMargin);
 }
 
+bool PlaceholderStage::laidOut() const {
+    return isVisible() && width() >= 2 && height() >= 2;
+}
+
 void PlaceholderStage::showView(const std::optional<document::View2d>& saved) {
-    if (width() < 2 || height() < 2) {
+    if (!laidOut()) {
         pending_ = saved;
         return;
     }
@@ -174,7 +178,7 @@ void PlaceholderStage::showView(const std::optional<document::View2d>& saved) {
 }
 
 std::optional<document::View2d> PlaceholderStage::visibleView() const {
-    if (width() < 2 || height() < 2) return std::nullopt;
+    if (!laidOut()) return std::nullopt;
     return document::View2d{.c = centre_, .k = px()};
 }
 
@@ -183,8 +187,13 @@ void PlaceholderStage::moved() {
     if (state_) state_->viewportMoved();
 }
 
+// A hidden stage has no real size yet: a saved view waits for the first real one.
 void PlaceholderStage::resizeEvent(QResizeEvent*) {
-    if (pending_ && width() >= 2 && height() >= 2) showView(*pending_);
+    if (pending_ && laidOut()) showView(*pending_);
+}
+
+void PlaceholderStage::showEvent(QShowEvent*) {
+    if (pending_ && laidOut()) showView(*pending_);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,7 +48,8 @@ private:
     std::optional<ObjectId> hit(QPointF widget) const;
     void fit(const QRectF& bounds, double margin);
     void moved();
-    double px() const;  // mm per pixel
+    double px() const;     // mm per pixel
+    bool laidOut() const;  // shown, and at least 2 pixels each way
 
     ui::AppState* state_ = nullptr;
     std::vector<Part> parts_;
