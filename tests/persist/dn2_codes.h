@@ -14,8 +14,8 @@
 namespace dentara::persist::testing {
 
 struct PackedOptions {
-    int version = 1;          // byte 3
-    bool breakCheck = false;  // store a checksum one off
+    int version = 1;           // byte 3
+    bool breakCheck = false;   // store a checksum one off
     std::uint8_t salt = 0x5A;  // byte 0, which the check leaves out
 };
 

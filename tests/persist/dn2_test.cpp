@@ -27,7 +27,9 @@ constexpr double kDeg = std::numbers::pi / 180;
 // The header fields: selected, dpi, unit, motorX, motorY, rot, rpm, visibility, animation.
 const std::string kHeader = "1,96,0,0,0,0,10,0,0";
 
-const Object& object(const Document& doc, int id) { return doc.objects.at(ObjectId{id}); }
+const Object& object(const Document& doc, int id) {
+    return doc.objects.at(ObjectId{id});
+}
 
 template <typename P>
 const P& params(const Document& doc, int id) {
@@ -52,11 +54,23 @@ TEST(Dn2Packed, SpelledOutCodeReadsFieldByField) {
     EXPECT_EQ(record.value->header, (Dn2Header{.selected = 2, .dpi = 96, .rpm = 10}));
     ASSERT_EQ(record.value->objects.size(), 2u);
     const Dn2Object& big = record.value->objects[0];
-    EXPECT_EQ(big, (Dn2Object{.type = 1, .id = 1, .parentId = -1, .name = "Big", .N = 20,
-                              .PA = 20, .P = 0.5, .hole = 5}));
+    EXPECT_EQ(big, (Dn2Object{.type = 1,
+                              .id = 1,
+                              .parentId = -1,
+                              .name = "Big",
+                              .N = 20,
+                              .PA = 20,
+                              .P = 0.5,
+                              .hole = 5}));
     const Dn2Object& pinion = record.value->objects[1];
-    EXPECT_EQ(pinion, (Dn2Object{.type = 1, .id = 2, .parentId = 1, .name = "Pi\xC3\xB1on",
-                                 .connectionType = 1, .connectionAngle = 90, .N = 10, .PA = 20,
+    EXPECT_EQ(pinion, (Dn2Object{.type = 1,
+                                 .id = 2,
+                                 .parentId = 1,
+                                 .name = "Pi\xC3\xB1on",
+                                 .connectionType = 1,
+                                 .connectionAngle = 90,
+                                 .N = 10,
+                                 .PA = 20,
                                  .P = 0.5}));
     // The test writer makes the same code from the same content.
     EXPECT_EQ(packedDn2({"Big", "Pi\xF1on"},
@@ -261,9 +275,8 @@ TEST(Dn2Convert, ChainPitchTakesTheNearestPreset) {
         double pitch;
         const char* preset;
     };
-    const Case cases[] = {{9, "06B"},       {14, "08A"},  {8.7625, "05B"}, {0, "04C"},
-                          {6.35, "04C"},    {17.4, "10A"}, {19, "12A"},    {100, "16A"},
-                          {12.7, "08A"}};
+    const Case cases[] = {{9, "06B"},    {14, "08A"}, {8.7625, "05B"}, {0, "04C"},   {6.35, "04C"},
+                          {17.4, "10A"}, {19, "12A"}, {100, "16A"},    {12.7, "08A"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pitch);
         EXPECT_EQ(dn2ChainPreset(c.pitch), c.preset);
@@ -276,8 +289,9 @@ TEST(Dn2Convert, ChainPitchTakesTheNearestPreset) {
 // Ids 5, 7 and 9 become 1, 2 and 3; 9 has no parent and comes last, so it is the root, and the
 // objects before it keep their parents.
 TEST(Dn2Convert, RootListedLastKeepsTheChildrenBeforeIt) {
-    const Document doc = converted(packedDn2(
-        {"a", "b", "root"}, "7,96,0,0,0,0,10,0,0"
+    const Document doc =
+        converted(packedDn2({"a", "b", "root"},
+                            "7,96,0,0,0,0,10,0,0"
                             ",1,5,9,1,45,20,20,.5,0,0,0,0,1,7,5,0,0,12,20,.5,0,0,0,0"
                             ",1,9,-1,1,80,30,20,.5,0,0,0,0"));
     ASSERT_EQ(doc.objects.size(), 3u);
@@ -409,8 +423,8 @@ TEST(Dn2Comma, BothLayoutsAreRead) {
 }
 
 TEST(Dn2Comma, AxleFlagGivesAnAxle) {
-    const Document doc = converted(
-        "0,0,96,12,0,0,0,2,0,20,0,12.7,20,0,0,0,0,0,0,1,40,0,25.4,20,45,0,0,0,0,0,1");
+    const Document doc =
+        converted("0,0,96,12,0,0,0,2,0,20,0,12.7,20,0,0,0,0,0,0,1,40,0,25.4,20,45,0,0,0,0,0,1");
     EXPECT_EQ(object(doc, 2).connection, Connection::Axle);
     EXPECT_EQ(params<GearParams>(doc, 2).N, 40);
     EXPECT_DOUBLE_EQ(params<GearParams>(doc, 2).module, 1);
@@ -443,8 +457,8 @@ TEST(Dn2Code, MalformedCodesAreRefusedWhole) {
         {"lone minus", packedDn2({}, kHeader + ",1,1,-1,0,0,-,20,.5,0,0,0,0"), "not a number"},
         {"P in a field", packedDn2({}, kHeader + ",1,1,-1,0,0,2P,20,.5,0,0,0,0"), "not a number"},
         {"run of E", packedDn2({}, kHeader + ",1,1,-1,0,0,#E0,20,.5,0,0,0,0"), "not a number"},
-        {"field too long",
-         packedDn2({}, kHeader + ",1,1,-1,0,0,2#0P#0P#0P#0P#0P#0P,20,.5,0,0,0,0"), "not a number"},
+        {"field too long", packedDn2({}, kHeader + ",1,1,-1,0,0,2#0P#0P#0P#0P#0P#0P,20,.5,0,0,0,0"),
+         "not a number"},
         {"unknown kind 7", packedDn2({}, kHeader + ",7,1,-1,0,0,20,20,.5,0,0,0,0"), "kind"},
         {"unknown kind 0", packedDn2({}, kHeader + ",0,1,-1,0,0,20,20,.5,0,0,0,0"), "kind"},
         {"kind 1.5", packedDn2({}, kHeader + ",1.5,1,-1,0,0,20,20,.5,0,0,0,0"), "kind"},

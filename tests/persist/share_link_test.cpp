@@ -34,14 +34,15 @@ std::string codeOfText(std::string_view text) {
     return std::string(kShareCodePrefix) + base64UrlEncode(deflateRaw(text));
 }
 
-Document fullTrain() { return readText(fixtureText("full_train.dn")).value(); }
+Document fullTrain() {
+    return readText(fixtureText("full_train.dn")).value();
+}
 
 TEST(Base64, MatchesTheStandardVectors) {
     // RFC 4648 section 10, without padding, and bytes that need the URL-safe symbols.
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},
-        {"foo", "Zm9v"},    {"foob", "Zm9vYg"},   {"fooba", "Zm9vYmE"},
-        {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "-_-_"},
+        {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
+        {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "-_-_"},
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(text);
@@ -190,7 +191,9 @@ TEST(OpenLinkText, ReadsPreviousVersionLinksEscapedOrNot) {
     std::string escaped;
     for (char c : comma) escaped += c == ',' ? std::string("%2C") : std::string(1, c);
     const std::string packed =
-        testing::packedDn2({"R\xE4" "d"}, "1,96,0,0,0,0,10,0,0,1,1,-1,0,0,20,20,.5,0,0,0,0");
+        testing::packedDn2({"R\xE4"
+                            "d"},
+                           "1,96,0,0,0,0,10,0,0,1,1,-1,0,0,20,20,.5,0,0,0,0");
     // Every symbol escaped, in lower-case hex.
     std::string packedEscaped;
     for (char c : packed) {
@@ -209,7 +212,9 @@ TEST(OpenLinkText, ReadsPreviousVersionLinksEscapedOrNot) {
         SCOPED_TRACE(text);
         const auto read = openLinkText(text);
         ASSERT_TRUE(read) << read.reason;
-        EXPECT_EQ(read.value->objects.at(ObjectId{1}).name, "R\xC3\xA4" "d");
+        EXPECT_EQ(read.value->objects.at(ObjectId{1}).name,
+                  "R\xC3\xA4"
+                  "d");
     }
 }
 
