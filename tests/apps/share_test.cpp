@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,17 +18,9 @@ namespace dentara::cli {
 namespace {
 
 using dentara::testing::runCli;
+using dentara::testing::runCliWithInput;
 
 const std::string kData = DENTARA_TEST_DATA;
-
-dentara::testing::CliResult runWithInput(const Args& args, const std::string& input) {
-    std::istringstream in(input);
-    std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-    auto result = runCli(args);
-    std::cin.rdbuf(saved);
-    std::cin.clear();
-    return result;
-}
 
 document::Document fixture(const std::string& name) {
     std::ifstream in(kData + "/" + name, std::ios::binary);
@@ -48,7 +41,7 @@ TEST(ShareCommand, PrintsTheCodeOrTheUrlOnOneLine) {
 }
 
 TEST(ShareCommand, RefusesWhatIsNoDesign) {
-    EXPECT_EQ(runWithInput({"share", "-"}, "hello").code, 1);
+    EXPECT_EQ(runCliWithInput({"share", "-"}, "hello").code, 1);
     EXPECT_EQ(runCli({"share", kData + "/no-such.dn"}).code, 1);
     EXPECT_EQ(runCli({"share"}).code, 2);
     EXPECT_EQ(runCli({"share", "--short", kData + "/default.dn"}).code, 2);
@@ -69,7 +62,7 @@ TEST(ImportLinkCommand, WritesTheLinkedDesignWithNewViewSettings) {
     std::string broken = url.out;
     broken.insert(40, "\n  ");
     for (const auto& run : {runCli({"import-link", url.out}), runCli({"import-link", broken}),
-                            runWithInput({"import-link", "-"}, broken)}) {
+                            runCliWithInput({"import-link", "-"}, broken)}) {
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.out, text);
         EXPECT_EQ(run.err, "");
