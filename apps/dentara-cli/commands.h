@@ -33,5 +33,6 @@ int runSolve(const Args& args, std::ostream& out, std::ostream& err);
 int runInfo(const Args& args, std::ostream& out, std::ostream& err);
 int runShare(const Args& args, std::ostream& out, std::ostream& err);
 int runImportLink(const Args& args, std::ostream& out, std::ostream& err);
+int runExport(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli
