@@ -13,10 +13,12 @@ namespace dentara::persist {
 
 namespace {
 
+// selected, dpi, unit, motorX, motorY, rot, rpm, visibility, animation
+constexpr std::size_t kHeaderFields = 9;
+
 // The numbers of one object: type, id, parentId, connectionType, connectionAngle, then the
 // kind's own.
 constexpr std::size_t kCommonFields = 5;
-constexpr std::size_t kHeaderFields = 9;
 constexpr std::size_t kLargestKindFields = 9;  // the planetary set
 
 // Kind fields of the packed variant, by type code 1 to 6.

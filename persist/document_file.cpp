@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "persist/dn2.h"
+#include "persist/hex.h"
 #include "persist/document_json.h"
 #include "persist/json_text.h"
 #include "persist/json_value.h"
@@ -19,19 +20,12 @@ namespace dentara::persist {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The code unit of a "\uXXXX" escape starting at `pos`, or -1.
 int escapedUnit(std::string_view s, size_t pos) {
     if (pos + 6 > s.size() || s[pos] != '\\' || s[pos + 1] != 'u') return -1;
     int unit = 0;
     for (size_t i = pos + 2; i < pos + 6; ++i) {
-        const int h = hexValue(s[i]);
+        const int h = hexDigitValue(s[i]);
         if (h < 0) return -1;
         unit = unit * 16 + h;
     }

@@ -6,23 +6,13 @@
 #include "persist/dn2.h"
 #include "persist/document_file.h"
 #include "persist/document_json.h"
+#include "persist/hex.h"
 #include "persist/json_text.h"
 #include "persist/loader.h"
 #include "persist/utf8.h"
 #include "persist/white_space.h"
 
 namespace dentara::persist {
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string shareCode(const document::Document& doc) {
     nlohmann::ordered_json json = documentJson(doc);
@@ -62,8 +52,8 @@ ReadResult<std::string> percentDecode(std::string_view text) {
             out += text[i];
             continue;
         }
-        const int hi = i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
-        const int lo = hi >= 0 ? hexDigit(text[i + 2]) : -1;
+        const int hi = i + 2 < text.size() ? hexDigitValue(text[i + 1]) : -1;
+        const int lo = hi >= 0 ? hexDigitValue(text[i + 2]) : -1;
         if (lo < 0) return readFailure("The link holds a broken percent escape.");
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
