@@ -5,6 +5,7 @@ The pure code is layered bottom up; a file may include its own layer and the one
 The train solver sits on both sides of the geometry pass: the pair, planetary and wheel-set
 records are built by the pass, and the solution over the whole document (placement,
 kinematics, clock, loads, lost motion, read-outs) reads the pass's result.
+The program's application state (ui/app_*) sits beside the views: they draw it and call it.
 """
 import pathlib
 import re
@@ -29,6 +30,7 @@ LAYERS = [
     ("persist/", 6),
     ("export/", 7),
     ("views/qt/", 8),
+    ("ui/app_", 8),
     ("ui/", 9),
     ("shell/", 10),
     ("apps/", 11),

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "core/solver/readouts.h"
 #include "views/scene/stroke_strip.h"
 
 namespace dentara::views {
@@ -18,6 +19,19 @@ const char* const kScaleTooltip = "Zoom as real size: 100 % shows 1 mm as 1 mm (
 
 Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
 
+// The status line changes at most this often, ms.
+constexpr int kStatusMs = 100;
+
+scene::ZoomTarget sceneTarget(ui::ZoomTarget target) {
+    switch (target) {
+        case ui::ZoomTarget::All: return scene::ZoomTarget::All;
+        case ui::ZoomTarget::Selection: return scene::ZoomTarget::Selection;
+        case ui::ZoomTarget::Connection: return scene::ZoomTarget::Connection;
+        case ui::ZoomTarget::RealSize: break;
+    }
+    return scene::ZoomTarget::ActualSize;
+}
+
 const document::Settings& defaultSettings() {
     static const document::Settings settings;
     return settings;
@@ -25,13 +39,87 @@ const document::Settings& defaultSettings() {
 
 }  // namespace
 
-Stage2d::Stage2d(QWidget* parent) : QWidget(parent) {
+// The application state as the stage's host.
+class Stage2d::StateHost : public StageHost {
+public:
+    explicit StateHost(ui::AppState& state) : state_(state) {}
+    void select(std::optional<ObjectId> id) override { state_.select(id); }
+    bool startTurn(solver::DriveHand part, Point world) override {
+        return state_.startTurn(part, world);
+    }
+    void moveTurn(Point world) override { state_.moveTurn(world); }
+    void endTurn() override { state_.endTurn(); }
+    bool isStopped() const override { return state_.isStopped(); }
+    void wake() override { state_.wake(); }
+    void viewMoved() override { state_.viewportMoved(); }
+
+private:
+    ui::AppState& state_;
+};
+
+Stage2d::Stage2d(QWidget* parent) : StageView(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::OpenHandCursor);
+    setMinimumSize(200, 150);
     view_ = scene::resize(view_, width(), height());
     refreshScale();
+    statusTimer_.setSingleShot(true);
+    connect(&statusTimer_, &QTimer::timeout, this, &Stage2d::refreshStatus);
+}
+
+Stage2d::~Stage2d() {
+    if (state_) state_->attachViewport(nullptr);
+}
+
+void Stage2d::setState(ui::AppState* state) {
+    if (state_) {
+        state_->attachViewport(nullptr);
+        disconnect(state_, nullptr, this, nullptr);
+    }
+    state_ = state;
+    stateHost_ = state ? std::make_unique<StateHost>(*state) : nullptr;
+    host_ = stateHost_.get();
+    if (!state) return;
+    state->attachViewport(this);
+    connect(state, &ui::AppState::changed, this, &Stage2d::stateChanged);
+    syncState();
+    refreshStatus();
+}
+
+void Stage2d::syncState() {
+    sync({&state_->document(), &state_->geometry(), &state_->kinematics(), state_->unitContext()},
+         state_->thetas());
+}
+
+void Stage2d::stateChanged(ui::ChangeSet what) {
+    using ui::Change;
+    if (what & (Change::Document | Change::Settings | Change::Selection | Change::ViewMode))
+        syncState();
+    else if (what & Change::Motion)
+        motion(state_->thetas());
+    if (!(what & (Change::Document | Change::Settings | Change::Selection | Change::Motion)))
+        return;
+    if (!statusClock_.isValid() || statusClock_.elapsed() >= kStatusMs)
+        refreshStatus();
+    else if (!statusTimer_.isActive())
+        statusTimer_.start(kStatusMs - static_cast<int>(statusClock_.elapsed()));
+}
+
+// The status line: the selected part's speed and place, or every drive's turns, and the hint.
+void Stage2d::refreshStatus() {
+    if (!state_) return;
+    statusClock_.restart();
+    setStatus(solver::hudLines(state_->document(), state_->geometry(), state_->kinematics(),
+                               state_->thetas(), state_->document().selectedId,
+                               state_->unitContext()),
+              solver::hudHint(false));
+}
+
+QPointF Stage2d::widgetPoint(Point world) const {
+    const Point p = scene::worldToClient(scene::resize(view_, width(), height()), world);
+    return {p.x, p.y};
 }
 
 scene::SceneInput Stage2d::sceneInput() const {
@@ -92,19 +180,23 @@ bool Stage2d::place(std::span<const double> thetas) {
     return changed;
 }
 
-bool Stage2d::frame(std::span<const double> thetas, double nowMs) {
+void Stage2d::motion(std::span<const double> thetas) {
+    if (place(thetas)) update();
+}
+
+bool Stage2d::step(double nowMs) {
     fitToWidget();
-    bool changed = false;
     if (scene::settled(view_)) {
         view_.lastStep.reset();  // the next transition starts with a step of one frame
-    } else {
-        scene::Viewport next = scene::step(view_, nowMs);
-        changed = next.rect != view_.rect;
-        setView(next);
+        return false;
     }
-    const bool thetasChanged = !std::equal(thetas.begin(), thetas.end(), thetas_.begin(), thetas_.end());
-    if (changed || thetasChanged) changed = place(thetas) || changed;
-    if (changed) update();
+    const scene::Viewport next = scene::step(view_, nowMs);
+    const bool moved = next.rect != view_.rect;
+    setView(next);
+    if (moved) {
+        place(thetas_);
+        update();
+    }
     return !scene::settled(view_);
 }
 
@@ -133,19 +225,37 @@ void Stage2d::zoom(scene::ZoomTarget target, bool glide) {
     update();
 }
 
-bool Stage2d::showView(const document::View2d& saved) {
+void Stage2d::zoom(ui::ZoomTarget target, bool animate) { zoom(sceneTarget(target), animate); }
+
+bool Stage2d::laidOut() const { return isVisible() && width() >= 2 && height() >= 2; }
+
+void Stage2d::showView(const std::optional<document::View2d>& saved) {
+    if (!laidOut()) {
+        pendingView_ = saved;
+        return;
+    }
+    pendingView_.reset();
     fitToWidget();
-    const auto view = scene::restoreView(view_, saved);
-    if (!view) return false;
+    const auto view = saved ? scene::restoreView(view_, *saved) : std::nullopt;
+    if (!view) {
+        zoom(scene::ZoomTarget::All, false);
+        return;
+    }
     setView(*view);
     place(thetas_);
     update();
-    return true;
 }
 
+// A hidden stage has no real size yet: a saved view waits for the first real one.
+void Stage2d::showPending() {
+    if (pendingView_ && laidOut()) showView(*pendingView_);
+}
+
+void Stage2d::showEvent(QShowEvent*) { showPending(); }
+
 std::optional<document::View2d> Stage2d::visibleView() const {
+    if (!laidOut()) return std::nullopt;
     const scene::Viewport view = scene::resize(view_, width(), height());
-    if (width() < 2 || height() < 2) return std::nullopt;
     const scene::Box box = scene::visibleWorld(view);
     return document::View2d{.c = {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2},
                             .k = scene::pxOf(view)};
@@ -187,6 +297,7 @@ void Stage2d::paintEvent(QPaintEvent*) {
 void Stage2d::resizeEvent(QResizeEvent*) {
     fitToWidget();
     place(thetas_);
+    showPending();
 }
 
 bool Stage2d::stopped() const { return host_ && host_->isStopped(); }
@@ -322,5 +433,7 @@ bool Stage2d::event(QEvent* event) {
     }
     return QWidget::event(event);
 }
+
+StageView* createStage(QWidget* parent) { return new Stage2d(parent); }
 
 }  // namespace dentara::views

@@ -1,10 +1,14 @@
 // The 2-D stage widget: draws the train with QPainter and turns the pointer into calls on its
 // host (select, turn by hand) and on its own viewport (pan, zoom, fit). It keeps only caches —
 // the scene's drawings and their Qt paths, keyed by what they were built from — and repaints
-// only when something it shows has changed: a train at rest costs no frames.
+// only when something it shows has changed: a train at rest costs no frames. In the program the
+// host is the application state (setState); tests may give any host (setHost) and plain inputs.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +18,10 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/units/quantities.h"
+#include "ui/app_state.h"
+#include "ui/app_viewport.h"
 #include "views/qt/stage_paint.h"
+#include "views/qt/stage_view.h"
 #include "views/scene/stage_overlays.h"
 #include "views/scene/stage_pointer.h"
 #include "views/scene/stage_scene.h"
@@ -48,29 +55,43 @@ struct StageInput {
     units::UnitContext units{};
 };
 
-class Stage2d : public QWidget {
+class Stage2d : public StageView, public ui::Viewport2d {
     Q_OBJECT
 public:
     explicit Stage2d(QWidget* parent = nullptr);
+    ~Stage2d() override;
 
-    // The host receives selections and hand turns; null leaves them undone. Not owned.
+    // Draws the application state and sends input to it; the stage becomes its 2-D viewport.
+    void setState(ui::AppState* state) override;
+    QPointF widgetPoint(Point world) const override;
+
+    // A host other than the application state (tests); null leaves selections and turns undone.
     void setHost(StageHost* host) { host_ = host; }
 
     // The structural update after any change of the document, its settings or the selection:
     // objects whose drawing is out of date are built anew.
     void sync(const StageInput& input, std::span<const double> thetas);
 
-    // One display frame at `nowMs`: the view's pan smoothing and glide move on and the parts
-    // move to the drive angles. Paints only when something shown changed. True while the view
-    // itself still moves.
-    bool frame(std::span<const double> thetas, double nowMs);
+    // The parts move to the drive angles; paints only when something shown changed.
+    void motion(std::span<const double> thetas);
 
-    // The zoom commands; a glide starts at the next frame. With nothing loaded the view stays.
+    // One display frame: motion, then the view's step.
+    bool frame(std::span<const double> thetas, double nowMs) {
+        motion(thetas);
+        return step(nowMs);
+    }
+
+    // ---- The 2-D viewport ------------------------------------------------------------------
+    // The zoom commands; a glide starts at the next step. With nothing loaded the view stays.
     void zoom(scene::ZoomTarget target, bool glide);
-    // Shows a saved view at once; false when it cannot be shown (no scale, no size yet).
-    bool showView(const document::View2d& saved);
+    void zoom(ui::ZoomTarget target, bool animate) override;
+    // A saved view at once, or all fitted when it cannot be shown; a stage not laid out yet
+    // does it when it first gets its size.
+    void showView(const std::optional<document::View2d>& saved) override;
     // The visible world's centre and mm per pixel; nothing while the stage has no size.
-    std::optional<document::View2d> visibleView() const;
+    std::optional<document::View2d> visibleView() const override;
+    // Pan smoothing and glides move on to `nowMs`; true while they still run.
+    bool step(double nowMs) override;
     const scene::Viewport& viewport() const { return view_; }
 
     // The status line's lines and its dimmer hint, drawn along the bottom of the stage.
@@ -90,9 +111,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    class StateHost;
     struct Press {
         scene::PanAnchor anchor;
         Point pixel{};
@@ -112,7 +135,19 @@ private:
     void updateCursor();
     bool stopped() const;
     void refreshScale();
+    bool laidOut() const;
+    void showPending();
+    // The application state changed: sync, move, and refresh the status line.
+    void stateChanged(ui::ChangeSet what);
+    void syncState();
+    void refreshStatus();
 
+    ui::AppState* state_ = nullptr;
+    std::unique_ptr<StateHost> stateHost_;
+    // The status line is written at most every kStatusMs.
+    QElapsedTimer statusClock_;
+    QTimer statusTimer_;
+    std::optional<std::optional<document::View2d>> pendingView_;  // shown once laid out
     StageHost* host_ = nullptr;
     StageInput input_{};
     std::vector<double> thetas_;

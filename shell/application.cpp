@@ -1,0 +1,101 @@
+#include "shell/application.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include "shell/identity.h"
+#include "shell/window_state.h"
+#include "ui/menu_bar.h"
+#include "ui/overlays.h"
+#include "views/qt/stage_view.h"
+
+namespace dentara::shell {
+
+namespace {
+
+// Commands whose feature is not in this program yet: their items stay, disabled.
+const char* const kNotYetAvailable[] = {
+    "view_3d",  "info", "help",  // the 3-D view, the info box and the manual
+};
+
+}  // namespace
+
+Application::Application(DialogProvider& dialogs, QString dataFolder, QObject* parent)
+    : QObject(parent),
+      dataFolder_(std::move(dataFolder)),
+      store_(dataFolder_.toStdString()),
+      state_(store_),
+      shell_(dialogs, dataFolder_) {}
+
+Application::~Application() {
+    // The commands refer to the window's overlays: they go first.
+    commands_.reset();
+    files_.reset();
+    window_.reset();
+}
+
+void Application::start(const std::optional<OpenRequest>& request) {
+    window_ = std::make_unique<MainWindow>(state_);
+    restoreWindowState(window_.get(), QDir(dataFolder_).filePath(kWindowStateFileName));
+    QTimer::singleShot(kShowFallbackMs, window_.get(), [this] {
+        if (!window_->isVisible()) window_->show();
+    });
+
+    state_.start();
+
+    auto message = [this](const QString& title, const QString& text) {
+        window_->overlays().message(title, text);
+    };
+    files_ = std::make_unique<DocumentFiles>(state_, shell_, store_, message);
+    commands_ = std::make_unique<Commands>(state_, *files_, shell_, window_->overlays(),
+                                           [this] { window_->close(); });
+    shell_.setWindowHooks({
+        .showReady = [this] { window_->bringForward(); },
+        .setTitle = [this](const QString& title) { window_->setWindowTitle(title); },
+        .applyMenu = [this](const ui::MenuState& s) { window_->menus().apply(s); },
+        .setDark = applyLook,
+        .fullscreen = [this] { return window_->isFullScreen(); },
+        .openHelp = [] { return QStringLiteral("The manual is not part of this program yet."); },
+        .quit = [this] { quit(); },
+    });
+    for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
+    for (const auto& id : window_->menus().ids())
+        if (!commands_->has(id)) window_->menus().setAvailable(id, false);
+    connect(&window_->menus(), &ui::MenuBar::commandChosen, this,
+            [this](const QString& id) { commands_->run(id.toStdString()); });
+    connect(window_.get(), &MainWindow::closeRequested, files_.get(), &DocumentFiles::quit);
+    connect(&shell_, &DesktopShell::openRequested, files_.get(), &DocumentFiles::openRequest);
+    new ui::KeyHandler(
+        window_.get(), state_, [this](std::string_view id) { commands_->run(id); },
+        [this] { return window_->overlays().anyOpen(); }, [] { return false; });
+
+    files_->restoreSession();
+    if (request) shell_.deliver(*request);
+    state_.markReady();
+    files_->ready();
+}
+
+void Application::receive(const QStringList& arguments) {
+    if (window_) window_->bringForward();
+    if (const auto request = openRequest(arguments)) shell_.deliver(*request);
+}
+
+bool Application::screenshot(const QString& path) const {
+    return window_->grab().save(path, "PNG");
+}
+
+// The window's place is remembered and the autosave written before the event loop ends.
+void Application::quit() {
+    const QString error =
+        saveWindowState(window_.get(), QDir(dataFolder_).filePath(kWindowStateFileName));
+    if (!error.isEmpty()) qWarning().noquote() << "window state:" << error;
+    state_.flushAutosave();
+    window_->allowClose();
+    window_->close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace dentara::shell

@@ -1,0 +1,61 @@
+#include "shell/arguments.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include "shell/file_io.h"
+
+namespace dentara::shell {
+
+LaunchOptions parseLaunch(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Start as usual, save the main window as a PNG file once it is drawn, and "
+                       "quit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
+    parser.addOption(screenshot);
+    parser.addOption(help);
+    parser.addOption(version);
+    LaunchOptions options;
+    if (!parser.parse(arguments)) {
+        options.error = parser.errorText();
+        return options;
+    }
+    if (parser.isSet(screenshot)) options.screenshot = parser.value(screenshot);
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+    options.documents = parser.positionalArguments();
+    return options;
+}
+
+bool isLinkArgument(const QString& argument) {
+    return argument.startsWith(QStringLiteral("dentara:"), Qt::CaseInsensitive) ||
+           argument.startsWith(QStringLiteral("d3:"));
+}
+
+std::optional<OpenRequest> openRequest(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (isLinkArgument(argument)) return OpenRequest{.link = argument};
+        const QFileInfo info(argument);
+        if (info.isFile() && isDocumentPath(argument))
+            return OpenRequest{.path = info.absoluteFilePath()};
+    }
+    return std::nullopt;
+}
+
+QStringList handOverArguments(const QStringList& arguments, const QString& workingDir) {
+    QStringList handed;
+    const QDir dir(workingDir);
+    for (const QString& argument : arguments)
+        handed << (isLinkArgument(argument) ? argument
+                                            : QDir::cleanPath(dir.absoluteFilePath(argument)));
+    return handed;
+}
+
+}  // namespace dentara::shell

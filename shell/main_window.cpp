@@ -1,0 +1,72 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStyle>
+#include <QUrl>
+
+#include "shell/identity.h"
+#include "ui/app_state.h"
+#include "ui/menu_bar.h"
+#include "ui/overlays.h"
+#include "views/qt/stage_view.h"
+
+namespace dentara::shell {
+
+MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(kProductName);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    stage_ = views::createStage(this);
+    stage_->setState(&state);
+    setCentralWidget(stage_);
+    menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
+    overlays_ = new ui::OverlayHost(this);
+    connect(overlays_, &ui::OverlayHost::openChanged, menus_, &ui::MenuBar::setBlocked);
+}
+
+void MainWindow::bringForward() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    stage_->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    bringForward();
+    emit closeRequested();
+}
+
+void applyLook(bool dark) {
+    if (!dark) {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    }
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x33, 0x8d, 0xcc));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(palette);
+}
+
+}  // namespace dentara::shell

@@ -1,0 +1,161 @@
+// The smaller services: the export name made safe and its filter, what the arguments ask to
+// open, the hand-over between two programs (also over a socket left behind), the commands'
+// text rules, and the session file that a damaged copy never replaces.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shell/arguments.h"
+#include "shell/desktop_shell.h"
+#include "shell/export_name.h"
+#include "shell/file_io.h"
+#include "shell/single_instance.h"
+#include "support/qt_support.h"
+
+namespace dentara::shell {
+namespace {
+
+TEST(ExportName, KeepsTheLastComponentWithoutControlCharacters) {
+    struct Case {
+        QString name, expected;
+    };
+    const Case cases[] = {
+        {"Spur Gear 1.svg", "Spur Gear 1.svg"},
+        {"../../x.stl", "x.stl"},
+        {"a\\b\\c.dxf", "c.dxf"},
+        {QString("tab\tand\x7f" "del.obj"), "tabanddel.obj"},
+        {QString::fromUtf8("r\xc2\x85ing.svg"), "ring.svg"},  // C1 control
+        {"", "export"},
+        {".", "export"},
+        {"dir/..", "export"},
+        {"folder/", "export"},
+        {QString::fromUtf8("Zahnrad ü.svg"), QString::fromUtf8("Zahnrad ü.svg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(proposedExportName(c.name), c.expected);
+    }
+    EXPECT_EQ(exportFilter("my gears.SVG")->label, "SVG");
+    EXPECT_EQ(exportFilter("my gears.SVG")->extensions, QStringList{"svg"});
+    EXPECT_FALSE(exportFilter("export"));
+}
+
+TEST(Arguments, TheFirstExistingDocumentOrLinkIsOpened) {
+    QTemporaryDir dir;
+    auto touch = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return dir.filePath(name);
+    };
+    const QString notes = touch("notes.txt"), upper = touch("GEARS.DN3"), plain = touch("b.dn");
+    EXPECT_FALSE(openRequest({notes}));
+    EXPECT_FALSE(openRequest({dir.filePath("missing.dn")}));
+    EXPECT_EQ(openRequest({notes, dir.filePath("missing.dn"), upper, plain})->path, upper);
+    EXPECT_EQ(openRequest({"dentara:/#d3:abc", plain})->link, "dentara:/#d3:abc");
+    EXPECT_EQ(openRequest({"d3:abc"})->link, "d3:abc");
+
+    EXPECT_EQ(handOverArguments({"b.dn", "d3:abc", "/abs/c.dn"}, dir.path()),
+              (QStringList{dir.filePath("b.dn"), "d3:abc", "/abs/c.dn"}));
+
+    const LaunchOptions options = parseLaunch({"dentara", "--screenshot", "out.png", "b.dn"});
+    EXPECT_EQ(options.screenshot, "out.png");
+    EXPECT_EQ(options.documents, QStringList{"b.dn"});
+    EXPECT_FALSE(parseLaunch({"dentara", "--bogus"}).error.isEmpty());
+}
+
+TEST(SingleInstance, ALaterLaunchHandsOverItsArguments) {
+    QTemporaryDir dir;
+    const QString name = instanceName(dir.path());
+    EXPECT_EQ(name, instanceName(dir.path()));
+    EXPECT_NE(name, instanceName(dir.filePath("other")));
+
+    SingleInstance later(name);
+    EXPECT_FALSE(later.handOver({"x"}, 200)) << "nobody runs yet";
+    SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    SingleInstance second(name);
+    EXPECT_FALSE(second.listen()) << "the name is taken while the first runs";
+    QSignalSpy received(&first, &SingleInstance::received);
+    ASSERT_TRUE(later.handOver({"/a/b.dn", "d3:xyz"}));
+    ASSERT_TRUE(received.wait(2000));
+    EXPECT_EQ(received.front().front().toStringList(), (QStringList{"/a/b.dn", "d3:xyz"}));
+}
+
+TEST(SingleInstance, ASocketLeftBehindIsRemoved) {
+    QTemporaryDir dir;
+    const QString name = instanceName(dir.path());
+    // What a crashed program leaves: the socket's file with nobody listening.
+    QFile stale(QDir::temp().filePath(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    SingleInstance instance(name);
+    EXPECT_TRUE(instance.listen());
+}
+
+TEST(DesktopShell, CommandsKeepTheirRules) {
+    QTemporaryDir dir;
+    testing_support::StubDialogs dialogs;
+    DesktopShell shell(dialogs, dir.filePath("data"));
+    QString title;
+    shell.setWindowHooks({.setTitle = [&](const QString& t) { title = t; }});
+    shell.setDocument("gearset.dn", true);
+    EXPECT_EQ(title, "*gearset.dn - Dentara");
+    shell.setDocument("gearset.dn", false);
+    EXPECT_EQ(title, "gearset.dn - Dentara");
+
+    const auto refused = shell.saveDocument(dir.filePath("design.json"), "{}");
+    EXPECT_EQ(refused.error, kNotADocumentPath);
+    EXPECT_FALSE(QFile::exists(dir.filePath("design.json")));
+
+    EXPECT_FALSE(shell.sessionLoad());
+    ASSERT_TRUE(shell.sessionSave(R"({"version":1})").ok());
+    EXPECT_EQ(shell.sessionLoad(), R"({"version":1})");
+    EXPECT_TRUE(shell.copyText("dentara:/#d3:abc").ok());
+
+    dialogs.askAnswers = {Answer::Yes, Answer::No, Answer::Cancel};
+    EXPECT_EQ(shell.ask("m", "d", "Save", "Don't Save", "Cancel"), kAnswerYes);
+    EXPECT_EQ(shell.ask("m", "d", "Save", "Don't Save", "Cancel"), kAnswerNo);
+    EXPECT_EQ(shell.ask("m", "d", "Save", "Don't Save", "Cancel"), kAnswerCancel);
+}
+
+TEST(DesktopShell, DocumentsWaitForReadyAndOnlyTheLatestIsKept) {
+    testing_support::StubDialogs dialogs;
+    DesktopShell shell(dialogs, QDir::tempPath());
+    int shown = 0;
+    shell.setWindowHooks({.showReady = [&] { ++shown; }});
+    QSignalSpy opened(&shell, &DesktopShell::openRequested);
+    shell.deliver({.path = "/a.dn"});
+    shell.deliver({.path = "/b.dn"});
+    EXPECT_EQ(opened.count(), 0);
+    shell.frontendReady();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.front().front().value<OpenRequest>().path, "/b.dn");
+    shell.deliver({.link = "d3:x"});
+    EXPECT_EQ(opened.count(), 2);
+}
+
+TEST(FileIo, TextMustBeUtf8AndAFailedWriteLeavesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.dn");
+    ASSERT_TRUE(writeFileAtomically(path, "first").isEmpty());
+    EXPECT_EQ(readTextFile(path).value, "first");
+    ASSERT_TRUE(writeFileAtomically(path, "\xff\xfe bad").isEmpty());
+    EXPECT_EQ(readTextFile(path).error, kNotUtf8);
+    EXPECT_FALSE(readTextFile(dir.filePath("none.dn")).ok());
+
+    // A folder where the file should be: the write fails and nothing is lost.
+    QDir(dir.path()).mkpath("taken.dn/inner");
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("taken.dn"), "x").isEmpty());
+    EXPECT_TRUE(QDir(dir.filePath("taken.dn/inner")).exists());
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("no/such/folder.dn"), "x").isEmpty());
+    EXPECT_TRUE(writeFileAtomically(dir.filePath("made/folder.dn"), "x", true).isEmpty());
+}
+
+}  // namespace
+}  // namespace dentara::shell

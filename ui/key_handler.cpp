@@ -1,0 +1,83 @@
+#include "ui/key_handler.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "ui/app_state.h"
+
+namespace dentara::ui {
+
+KeyHandler::KeyHandler(QWidget* window, AppState& state,
+                       std::function<void(std::string_view)> run, std::function<bool()> blocked,
+                       std::function<bool()> closeManual)
+    : QObject(window),
+      window_(window),
+      state_(state),
+      run_(std::move(run)),
+      blocked_(std::move(blocked)),
+      closeManual_(std::move(closeManual)) {
+    qApp->installEventFilter(this);
+}
+
+bool KeyHandler::focusTakesKeys(const QWidget* focus) {
+    if (!focus) return false;
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+        qobject_cast<const QComboBox*>(focus))
+        return true;
+    // The line edit inside a spin box or an editable combo box reports its parent.
+    return focus->parentWidget() && (qobject_cast<const QAbstractSpinBox*>(focus->parentWidget()) ||
+                                     qobject_cast<const QComboBox*>(focus->parentWidget()));
+}
+
+bool KeyHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window_)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) return false;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    if (blocked_() || focusTakesKeys(QApplication::focusWidget())) return false;
+    // An unhandled press travels up to the parents; only the first delivery counts. Taking
+    // the press here also keeps a focused button from acting on Space.
+    if (watched != (QApplication::focusWidget() ? QApplication::focusWidget() : window_))
+        return false;
+    return handle(key->key());
+}
+
+bool KeyHandler::handle(int key) {
+    std::string_view command;
+    switch (key) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            state_.removeSelected();
+            return true;
+        case Qt::Key_Space:
+            state_.startStop();
+            return true;
+        case Qt::Key_F: command = "zoom_all"; break;
+        case Qt::Key_S: command = "zoom_selection"; break;
+        case Qt::Key_C: command = "zoom_connection"; break;
+        case Qt::Key_1: command = "zoom_100"; break;
+        case Qt::Key_I: command = "info"; break;
+        case Qt::Key_H: command = "help"; break;
+        case Qt::Key_Escape:
+            if (closeManual_ && closeManual_()) return true;
+            if (state_.viewMode() == document::ViewMode::ThreeD)
+                state_.setViewMode(document::ViewMode::TwoD);
+            else
+                state_.select(std::nullopt);
+            return true;
+        default:
+            return false;
+    }
+    run_(command);
+    return true;
+}
+
+}  // namespace dentara::ui
