@@ -41,7 +41,8 @@ struct Bench {
 // One display frame of a turning train (30 gears: bench/gear_train.h): the drive moves on, the parts follow, the stage paints.
 void frames(benchmark::State& state, document::Document doc) {
     Bench b(std::move(doc));
-    QImage image(kStageWidth, kStageHeight, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, as the backing store of an opaque window.
+    QImage image(kStageWidth, kStageHeight, QImage::Format_RGB32);
     double now = 0;
     for (auto _ : state) {
         b.thetas[0] += 0.01;

@@ -40,6 +40,13 @@ constexpr double kGridOpacity = 0.2;
 constexpr double kReadoutOpacity = 0.75, kHintOpacity = 0.5;
 // Pixels between the status line's pieces.
 constexpr int kBarGap = 18;
+// Bodies are flattened to this many pixels of chord error, at most a fraction of a pixel so
+// that the anti-aliased outline shows no corners; the flattening is made again once the zoom
+// has changed by kReflattenFactor either way.
+constexpr double kFlatPixels = 0.2;
+constexpr double kReflattenFactor = 1.5;
+// Wheels larger than this on screen (pixels of radius) are drawn from their curves.
+constexpr double kMaxFlatRadius = 4000;
 
 struct GuideStyle {
     QVector<qreal> dashes;
@@ -125,10 +132,17 @@ ConstructionPaths constructionPaths(const scene::Construction& c) {
 
 ObjectPaths buildPaths(const ObjectDrawing& d) {
     ObjectPaths paths;
-    for (const scene::WheelDrawing& w : d.wheels)
+    for (const scene::WheelDrawing& w : d.wheels) {
+        double reach = 0;
+        for (const Polyline& loop : w.outline)
+            for (const Point q : loop) reach = std::max(reach, length(q));
         paths.wheels.push_back({.body = toPainterPath(w.body),
                                 .construction = constructionPaths(w.construction),
-                                .label = polylinePath(w.label)});
+                                .label = polylinePath(w.label),
+                                .flatBody = {},
+                                .flatPx = 0,
+                                .reach = reach});
+    }
     if (d.rack) {
         if (!d.rack->body.segments.empty()) paths.rackBody = toPainterPath({d.rack->body});
         paths.rackConstruction = constructionPaths(d.rack->construction);
@@ -165,6 +179,7 @@ public:
             const ObjectClasses classes =
                 i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
             const auto& drawing = pic_.scene.objects[i].drawing;
+            current_ = &drawing;
             const ObjectPaths& paths = cache_.pathsFor(drawing);
             if (classes.dimmed)
                 inLayer(p_, scene::kDimmedOpacity,
@@ -293,7 +308,8 @@ private:
             p.setOpacity(1);
         }
         p.setTransform(placed({{0, 0}, place.angle}, pos));
-        filledOutline(p, paths.body, bodyFill(d.id, index, classes));
+        filledOutline(p, cache_.body(*current_, static_cast<std::size_t>(index), px_),
+                      bodyFill(d.id, index, classes));
         if (w.decor.hub > 0) {
             p.setOpacity(kHubOpacity);
             p.setPen(cosmeticPen(colours_.stroke, kHubWidth));
@@ -578,6 +594,7 @@ private:
     QPainter& p_;
     const StagePicture& pic_;
     PathCache& cache_;
+    const std::shared_ptr<const scene::ObjectDrawing>* current_ = nullptr;  // being drawn
     StageColours colours_;
     QTransform world_;
     double px_;
@@ -586,11 +603,15 @@ private:
 
 }  // namespace
 
-const ObjectPaths& PathCache::pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing) {
+PathCache::Entry& PathCache::entryFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing) {
     auto it = entries_.find(drawing.get());
     if (it == entries_.end() || it->second.drawing != drawing)
         it = entries_.insert_or_assign(drawing.get(), Entry{drawing, buildPaths(*drawing)}).first;
-    return it->second.paths;
+    return it->second;
+}
+
+const ObjectPaths& PathCache::pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing) {
+    return entryFor(drawing).paths;
 }
 
 void PathCache::keepOnly(const scene::StageScene& scene) {
@@ -598,6 +619,25 @@ void PathCache::keepOnly(const scene::StageScene& scene) {
         return std::none_of(scene.objects.begin(), scene.objects.end(),
                             [&entry](const scene::SceneEntry& e) { return e.drawing.get() == entry.first; });
     });
+}
+
+const QPainterPath& PathCache::body(const std::shared_ptr<const scene::ObjectDrawing>& drawing,
+                                    std::size_t wheel, double px) {
+    WheelPaths& w = entryFor(drawing).paths.wheels.at(wheel);
+    if (!(px > 0) || w.reach / px > kMaxFlatRadius) return w.body;
+    const bool fresh = w.flatPx > 0 && px < w.flatPx * kReflattenFactor &&
+                       px > w.flatPx / kReflattenFactor;
+    if (!fresh) {
+        // Flattened finely enough for the most zoomed-in px this flattening serves.
+        const double tolerance = kFlatPixels * px / kReflattenFactor;
+        std::vector<Polyline> loops;
+        for (const Loop& loop : drawing->wheels.at(wheel).body)
+            if (!loop.segments.empty()) loops.push_back(geometry::flatten(loop.segments, tolerance));
+        w.flatBody = polylinePath(loops, true);
+        w.flatBody.setFillRule(Qt::OddEvenFill);
+        w.flatPx = px;
+    }
+    return w.flatBody;
 }
 
 const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QImage()>& compose) {

@@ -37,6 +37,10 @@ struct WheelPaths {
     QPainterPath body;  // even-odd: holes cut out
     ConstructionPaths construction;
     QPainterPath label;
+    // The body flattened into lines for the zoom it was last drawn at (see PathCache::body).
+    QPainterPath flatBody;
+    double flatPx = 0;  // mm per pixel the flattening was made for; 0: none yet
+    double reach = 0;   // the body's largest radius, mm
 };
 
 // The Qt paths of one object drawing, built once per drawing.
@@ -66,6 +70,12 @@ struct BackdropKey {
 class PathCache {
 public:
     const ObjectPaths& pathsFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
+
+    // A wheel's body for drawing at `px` mm per pixel: flattened into lines once per zoom
+    // level rather than by every fill and stroke; the curves themselves when the wheel is so
+    // large on screen that flattening all of it would cost more than it saves.
+    const QPainterPath& body(const std::shared_ptr<const scene::ObjectDrawing>& drawing,
+                             std::size_t wheel, double px);
     // Forgets the paths of drawings no longer in the scene.
     void keepOnly(const scene::StageScene& scene);
     std::size_t size() const { return entries_.size(); }
@@ -78,6 +88,7 @@ private:
         std::shared_ptr<const scene::ObjectDrawing> drawing;
         ObjectPaths paths;
     };
+    Entry& entryFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
     std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
     QImage backdrop_;
     std::optional<BackdropKey> backdropKey_;
