@@ -159,6 +159,60 @@ TEST(StagePoses, ChainLinksSitOnePitchApartAroundTheLoop) {
     }
 }
 
+// Even-odd inside test against a closed polyline.
+bool inside(const Polyline& poly, Point p) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            in = !in;
+    return in;
+}
+
+TEST(StagePoses, BeltTeethPointIntoTheLoop) {
+    Train t;
+    const ObjectId belt = t.add(ObjectId{1}, Kind::Belt);
+    ASSERT_NE(belt, ObjectId{0});
+    const StageScene scene = syncScene({}, t.input());
+    const ObjectDrawing& d = *entryOf(scene, belt).drawing;
+    ASSERT_TRUE(d.belt && !d.belt->flat);
+    const ObjectPose pose = scenePoses(scene, t.input(), std::vector<double>{0.2})[indexOf(scene, belt)];
+    ASSERT_EQ(pose.links.size(), static_cast<std::size_t>(d.belt->count));
+    // The tooth's far end (its tip) lies inside the pitch loop, on the wheels' side.
+    Point tip{};
+    for (const Segment& s : d.belt->tooth.segments)
+        if (std::abs(s.p0.y) > std::abs(tip.y)) tip = s.p0;
+    for (const Place& tooth : pose.links) {
+        const double c = std::cos(tooth.angle), sn = std::sin(tooth.angle);
+        const Point at = tooth.at + Point{c * tip.x - sn * tip.y, sn * tip.x + c * tip.y};
+        EXPECT_TRUE(inside(d.belt->pitchLoop, at)) << at.x << ", " << at.y;
+    }
+}
+
+TEST(StagePoses, FlatBeltStripeTravelsWithTheBelt) {
+    Train t;
+    const ObjectId belt = t.add(ObjectId{1}, Kind::Belt);
+    std::get<document::BeltParams>(t.doc.objects.at(belt).params).belt = "FLAT";
+    t.refresh();
+    const StageScene scene = syncScene({}, t.input());
+    const std::size_t i = indexOf(scene, belt);
+    const ObjectDrawing& d = *scene.objects[i].drawing;
+    ASSERT_TRUE(d.belt && d.belt->flat);
+    const solver::WheelSetState& ws = *solver::stateOf(t.kin, belt)->wheelSet;
+    const auto at = [&](double theta) {
+        const std::vector<double> thetas = {theta};
+        const double chain = solver::valueAt(ws.chain, thetas);
+        // How far the belt has run along its loop (mm), and where a stripe feature moved to:
+        // a dash offset o shows the pattern's point φ at the length φ − o.
+        return std::pair{solver::loopPosition(d.belt->path, chain) * d.belt->path.p,
+                         -scenePoses(scene, t.input(), thetas)[i].stripe};
+    };
+    const auto [run0, stripe0] = at(0);
+    const auto [run1, stripe1] = at(0.4);
+    ASSERT_GT(std::abs(run1 - run0), 1);
+    EXPECT_NEAR(stripe1 - stripe0, run1 - run0, 1e-6 * std::abs(run1 - run0));
+}
+
 TEST(StagePoses, EndlessRackBodyFollowsItsTravel) {
     Train t;
     const ObjectId rack = t.add(ObjectId{1}, Kind::Rack);
