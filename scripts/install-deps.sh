@@ -9,6 +9,7 @@ packages=(
     nlohmann-json3-dev zlib1g-dev libglu1-mesa-dev
     clang libclang-rt-14-dev ccache
     librsvg2-bin python3-ezdxf
+    qt6-base-dev libqt6opengl6-dev qt6-svg-dev xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "shell/exports.h"
 #include "shell/identity.h"
 #include "shell/window_state.h"
 #include "ui/menu_bar.h"
@@ -52,6 +53,7 @@ void Application::start(const std::optional<OpenRequest>& request) {
     files_ = std::make_unique<DocumentFiles>(state_, shell_, store_, message);
     commands_ = std::make_unique<Commands>(state_, *files_, shell_, window_->overlays(),
                                            [this] { window_->close(); });
+    defineExports(*commands_, state_, *files_, window_->overlays());
     shell_.setWindowHooks({
         .showReady = [this] { window_->bringForward(); },
         .setTitle = [this](const QString& title) { window_->setWindowTitle(title); },

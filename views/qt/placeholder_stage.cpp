@@ -1,5 +1,5 @@
-// The plain stage: outlines of gears and ring gears placed by the kinematic solution at the
-// current drive angles, drawn with one world transform (y flipped once, for everything).
+// The plain stage: the composed scene's world outlines at the current drive angles, drawn with
+// one world transform (y flipped once, for everything).
 #include "views/qt/placeholder_stage.h"
 
 #include <QMouseEvent>
@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/document/view_record.h"
+#include "views/scene/compose.h"
 #include "ui/app_state.h"
 
 namespace dentara::views {
@@ -53,20 +54,6 @@ void addLoops(QPainterPath& path, const std::vector<Loop>& loops) {
     }
 }
 
-// The part's outline and holes in its own frame; empty for kinds this stage does not draw.
-QPainterPath localOutline(const pass::ObjectGeometry& geometry) {
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);  // bores and holes cut out of the toothed loop
-    if (const auto* gear = std::get_if<pass::GearGeometry>(&geometry)) {
-        if (gear->g) addLoops(path, gear->g->loops);
-        if (gear->holes) addLoops(path, gear->holes->loops);
-    } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&geometry)) {
-        if (ring->g) addLoops(path, ring->g->loops);
-        if (ring->holes) addLoops(path, ring->holes->loops);
-    }
-    return path;
-}
-
 }  // namespace
 
 PlaceholderStage::PlaceholderStage(QWidget* parent) : StageView(parent) {
@@ -94,19 +81,18 @@ void PlaceholderStage::rebuild() {
     parts_.clear();
     if (!state_) return;
     const auto& kin = state_->kinematics();
-    const auto& geo = state_->geometry();
-    std::vector<ObjectId> order = kin.order;
-    std::ranges::stable_sort(order, {}, [&](ObjectId id) { return kin.states.at(id).level; });
-    for (ObjectId id : order) {
-        const auto g = geo.objects.find(id);
-        const solver::ObjectState& s = kin.states.at(id);
-        if (g == geo.objects.end() || !s.rot) continue;
-        QTransform place;
-        place.translate(s.x, s.y);
-        place.rotateRadians(solver::valueAt(*s.rot, state_->thetas()));
-        QPainterPath path = place.map(localOutline(g->second));
-        path.setFillRule(Qt::OddEvenFill);
-        if (!path.isEmpty()) parts_.push_back({id, std::move(path)});
+    auto composed = scene::composeScene(
+        {.doc = state_->document(), .geo = state_->geometry(), .kin = kin,
+         .units = state_->unitContext()},
+        {}, state_->thetas(), {}, numbers_);
+    auto level = [&](const scene::ScenePart& part) { return kin.states.at(part.id).level; };
+    std::ranges::stable_sort(composed, {}, level);  // lower shaft lines first
+    for (const scene::ScenePart& part : composed) {
+        if (!part.world) continue;
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);  // bores and holes cut out of the toothed loop
+        addLoops(path, *part.world);
+        if (!path.isEmpty()) parts_.push_back({part.id, std::move(path)});
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/common/ids.h"
 #include "ui/app_viewport.h"
+#include "views/scene/compose.h"
 #include "views/qt/stage_view.h"
 
 namespace dentara::views {
@@ -53,6 +54,7 @@ private:
 
     ui::AppState* state_ = nullptr;
     std::vector<Part> parts_;
+    scene::RecordNumbers numbers_;
     // The view rectangle: the world it shows, as large as fits, centred; a resize keeps it.
     Point centre_{};
     double spanX_ = 200, spanY_ = 200;  // mm
