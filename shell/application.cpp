@@ -74,6 +74,9 @@ void Application::start(const std::optional<OpenRequest>& request) {
         window_.get(), state_, [this](std::string_view id) { commands_->run(id); },
         [this] { return window_->overlays().anyOpen(); }, [] { return false; });
 
+    // However the program ends (a desktop logging out too), the autosave is written first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_.flushAutosave(); });
+
     files_->restoreSession();
     if (request) shell_.deliver(*request);
     state_.markReady();

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "persist/document_file.h"
 
@@ -44,6 +45,20 @@ SessionRun runSession(const QTemporaryDir& home, const QStringList& arguments, c
     return run;
 }
 
+// The SVG file reads as XML with at least one path.
+bool isSvg(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    bool svg = false, drawn = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        svg = svg || xml.name() == u"svg";
+        drawn = drawn || xml.name() == u"path";
+    }
+    return !xml.hasError() && svg && drawn;
+}
+
 int savedTeeth(const QString& path, int id) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 0;
@@ -73,6 +88,7 @@ TEST(UserSession, OpenSelectEditUndoSaveCloseAndComeBack) {
     EXPECT_EQ(first.seen["titleAfterSave"].toString(), "train.dn - Dentara");
     EXPECT_EQ(first.seen["saveDialogs"].toInt(), 0) << "Ctrl+S saved in place";
     EXPECT_EQ(savedTeeth(design, 2), 30);
+    EXPECT_TRUE(isSvg(home.filePath("first.json.gear.svg"))) << "the SVG of the selection";
     const QJsonObject end = first.seen["end"].toObject();
     EXPECT_EQ(end["title"].toString(), "*train.dn - Dentara");
     EXPECT_EQ(first.seen["questions"].toInt(), 1);
