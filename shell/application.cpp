@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTimer>
 
 #include "shell/exports.h"
+#include "shell/help_window.h"
 #include "shell/identity.h"
 #include "shell/window_state.h"
 #include "ui/menu_bar.h"
@@ -17,10 +19,9 @@ namespace dentara::shell {
 
 namespace {
 
-// Commands whose feature is not in this program yet: their items stay, disabled.
-const char* const kNotYetAvailable[] = {
-    "view_3d",  "info", "help",  // the 3-D view, the info box and the manual
-};
+// Commands whose feature is not in this program yet: their items stay, disabled. The manual's
+// command waits for the manual among the resources.
+const char* const kNotYetAvailable[] = {"view_3d", "info"};  // the 3-D view, the info box
 
 }  // namespace
 
@@ -33,6 +34,7 @@ Application::Application(DialogProvider& dialogs, QString dataFolder, QObject* p
 
 Application::~Application() {
     // The commands refer to the window's overlays: they go first.
+    help_.reset();
     commands_.reset();
     files_.reset();
     window_.reset();
@@ -60,10 +62,12 @@ void Application::start(const std::optional<OpenRequest>& request) {
         .applyMenu = [this](const ui::MenuState& s) { window_->menus().apply(s); },
         .setDark = applyLook,
         .fullscreen = [this] { return window_->isFullScreen(); },
-        .openHelp = [] { return QStringLiteral("The manual is not part of this program yet."); },
+        .openHelp = [this] { return openHelp(); },
         .quit = [this] { quit(); },
     });
     for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
+    if (QFile::exists(kManualResource))
+        commands_->define("help", [this] { shell_.openHelpWindow(); });
     for (const auto& id : window_->menus().ids())
         if (!commands_->has(id)) window_->menus().setAvailable(id, false);
     connect(&window_->menus(), &ui::MenuBar::commandChosen, this,
@@ -86,6 +90,18 @@ void Application::start(const std::optional<OpenRequest>& request) {
 void Application::receive(const QStringList& arguments) {
     if (window_) window_->bringForward();
     if (const auto request = openRequest(arguments)) shell_.deliver(*request);
+}
+
+// The manual's window: made once, brought forward afterwards.
+QString Application::openHelp() {
+    if (!QFile::exists(kManualResource))
+        return QStringLiteral("The manual is not part of this program.");
+    if (!help_) help_ = std::make_unique<HelpWindow>(kManualUrl);
+    if (help_->isMinimized()) help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return {};
 }
 
 bool Application::screenshot(const QString& path) const {
