@@ -124,7 +124,7 @@ Ring pick(const Ring& ring, const std::vector<int>& indices) {
 
 }  // namespace
 
-Mesh toothedSolid(const SolidSpec& spec, double thickness, double tolerance) {
+Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double tolerance) {
     const double e = solidTolerance(tolerance);
     const double t = thickness;
     Mesh mesh;
@@ -154,7 +154,7 @@ Mesh toothedSolid(const SolidSpec& spec, double thickness, double tolerance) {
     const HelixForm form =
         std::abs(std::tan(beta)) <= kStraightHelix ? HelixForm::Spur : spec.helix.form;
     const double hand = spec.helix.hand == Hand::Left ? -1 : 1;
-    const double radius = spec.radius && *spec.radius != 0 ? *spec.radius : 1;
+    const double radius = spec.radius != 0 ? spec.radius : 1;
     const double rate = spec.rack ? hand * std::tan(beta)
                                   : hand * std::tan(beta) / std::max(kLeastRadius, radius);
     double g = 0;

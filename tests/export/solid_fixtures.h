@@ -19,15 +19,15 @@ inline constexpr double kDeg = std::numbers::pi / 180;
 // The tolerance the mesh writers build with.
 inline constexpr double kMeshTol = 0.005;
 
-inline document::Helix helixOf(document::HelixForm form, double degrees = 20,
-                               document::Hand hand = document::Hand::Right,
-                               std::optional<double> gap = std::nullopt) {
+inline scene::HelixSpec helixOf(document::HelixForm form, double degrees = 20,
+                                document::Hand hand = document::Hand::Right,
+                                std::optional<double> gap = std::nullopt) {
     return {.form = form, .angle = degrees * kDeg, .hand = hand, .gap = gap};
 }
 
 // An external gear of module m with 20° pressure angle and the holes asked for, kept within
 // 0.8 modules of the root.
-inline exports::SolidSpec gearSpec(int N, double m, document::Helix helix,
+inline scene::SolidSpec gearSpec(int N, double m, scene::HelixSpec helix,
                                    const document::Hole& hole = {},
                                    const document::Screws& screws = {}) {
     const geometry::ExternalGear g =
@@ -42,13 +42,13 @@ inline exports::SolidSpec gearSpec(int N, double m, document::Helix helix,
 }
 
 // A ring gear of module 2 with a rim 2.5 modules deep and six screw holes in it.
-inline exports::SolidSpec ringSpec(int N, document::Helix helix, int screws = 6) {
+inline scene::SolidSpec ringSpec(int N, scene::HelixSpec helix, int screws = 6) {
     const geometry::InternalGear g =
         geometry::internalGear({.N = N, .m = 2, .alpha = 20 * kDeg, .tol = 0.002});
     const double band = (g.rf + g.rOut) / 2;
     const catalogues::HoleSet holes = catalogues::holeSet(
         {}, {.count = screws, .r = band, .d = 2}, {.rMax = g.rOut - 0.5, .rMin = g.rf, .wall = 0.5});
-    exports::SolidSpec spec{.teeth = {g.loops[0]},
+    scene::SolidSpec spec{.teeth = {g.loops[0]},
                             .plain = {g.loops[1]},
                             .helix = helix,
                             .radius = g.r,
@@ -59,12 +59,13 @@ inline exports::SolidSpec ringSpec(int N, document::Helix helix, int screws = 6)
 
 // A rack of module 2 with `teeth` teeth from tooth `first`, its groove line 0.25 modules into
 // the body.
-inline exports::SolidSpec rackSpec(int first, int teeth, document::Helix helix) {
+inline scene::SolidSpec rackSpec(int first, int teeth, scene::HelixSpec helix) {
     const geometry::Rack rack = geometry::rackProfile(2, 20 * kDeg, 3);
     return {.teeth = {geometry::rackOutline(rack, first, first + teeth - 1).loop},
+            .plain = {},
             .helix = helix,
-            .rack = true,
-            .groove = {.y = -rack.hf - 0.25 * 2}};
+            .groove = {.y = -rack.hf - 0.25 * 2},
+            .rack = true};
 }
 
 }  // namespace dentara::testing

@@ -25,11 +25,11 @@ constexpr HelixForm kForms[] = {HelixForm::Spur, HelixForm::Helical, HelixForm::
 
 struct NamedSpec {
     std::string name;
-    SolidSpec spec;
+    scene::SolidSpec spec;
 };
 
 // Every kind of toothed part with every kind of hole, in the given form and hand.
-std::vector<NamedSpec> partsIn(document::Helix helix) {
+std::vector<NamedSpec> partsIn(scene::HelixSpec helix) {
     const document::Hole round{.type = HoleType::Round, .d = 8};
     return {
         {"gear", gearSpec(24, 2, helix)},
@@ -69,7 +69,7 @@ TEST(ToothedSolid, EveryPartFormAndHandIsAClosedOutwardSolid) {
 }
 
 // The flattened outline's area: material loops add, holes subtract.
-double flatArea(const SolidSpec& spec, double tolerance) {
+double flatArea(const scene::SolidSpec& spec, double tolerance) {
     std::vector<Polyline> polygons;
     for (const auto* loops : {&spec.teeth, &spec.plain})
         for (const Loop& loop : *loops) polygons.push_back(geometry::flatten(loop.segments, tolerance));
@@ -105,7 +105,7 @@ TEST(ToothedSolid, TwistedVolumesMatchTheSpurVolume) {
             SCOPED_TRACE(name);
             const double reference = testing::meshVolume(toothedSolid(spur, 6, kMeshTol));
             for (const HelixForm form : {HelixForm::Helical, HelixForm::Herringbone}) {
-                SolidSpec spec = spur;
+                scene::SolidSpec spec = spur;
                 spec.helix = helixOf(form, 25, hand);
                 EXPECT_NEAR(testing::meshVolume(toothedSolid(spec, 6, kMeshTol)), reference,
                             5e-3 * reference);
@@ -118,25 +118,25 @@ TEST(ToothedSolid, DoubleVolumeIsTheSpurVolumeLessTheGroove) {
     const double t = 6, g = 1.5;  // the automatic groove: a quarter of the face width
     struct Case {
         std::string name;
-        SolidSpec spec;
+        scene::SolidSpec spec;
         double grooveArea;  // the section the groove takes out, mm²
     };
     std::vector<Case> cases;
     {
-        SolidSpec gear = gearSpec(40, 2, helixOf(HelixForm::Double), {.type = HoleType::Round, .d = 10});
+        scene::SolidSpec gear = gearSpec(40, 2, helixOf(HelixForm::Double), {.type = HoleType::Round, .d = 10});
         const double K = *gear.groove.r;
         const double teeth = std::abs(signedArea(geometry::flatten(gear.teeth[0].segments, kMeshTol)));
         cases.push_back({"gear", gear, teeth - std::numbers::pi * K * K});
     }
     {
-        SolidSpec ring = testing::ringSpec(30, helixOf(HelixForm::Double));
+        scene::SolidSpec ring = testing::ringSpec(30, helixOf(HelixForm::Double));
         const double K = *ring.groove.r;
         const double teeth = std::abs(signedArea(geometry::flatten(ring.teeth[0].segments, kMeshTol)));
         cases.push_back({"ring", ring, std::numbers::pi * K * K - teeth});
     }
     {
         // The rack's body below the groove line is a rectangle as wide as the rack.
-        SolidSpec rack = testing::rackSpec(-5, 10, helixOf(HelixForm::Double));
+        scene::SolidSpec rack = testing::rackSpec(-5, 10, helixOf(HelixForm::Double));
         const Polyline outline = geometry::flatten(rack.teeth[0].segments, kMeshTol);
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY;
         for (const Point& p : outline) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y);
@@ -144,7 +144,7 @@ TEST(ToothedSolid, DoubleVolumeIsTheSpurVolumeLessTheGroove) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SolidSpec spur = c.spec;
+        scene::SolidSpec spur = c.spec;
         spur.helix.form = HelixForm::Spur;
         const double reference = testing::meshVolume(toothedSolid(spur, t, kMeshTol));
         const Mesh mesh = toothedSolid(c.spec, t, kMeshTol);
