@@ -116,6 +116,22 @@ void rackGroove(SolidLoop& loop, double y) {
     loop.above = std::move(above);
 }
 
+// The largest turn (rad) one slice may give a tooth loop so that its wall stays within e of the
+// outline twisted to the same height. A wall piece between points p and q of the loop is two
+// flat triangles over a twisted quad: turned by θ over the slice, its diagonal leaves the
+// twisted edge by up to θ·|q − p|/4 across the wall, and the chord of the twist itself cuts
+// ρ·θ²/8 inside the circle of radius ρ. θ solves ρ·θ²/8 + |q − p|·θ/4 = e for the worst edge.
+double turnPerSlice(const Polyline& points, double e) {
+    double turn = INFINITY;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point p = points[i], q = points[(i + 1) % points.size()];
+        const double quarter = distance(p, q) / 4;
+        const double rho = std::max(length(p), length(q));
+        turn = std::min(turn, 2 * e / (quarter + std::sqrt(quarter * quarter + rho * e / 2)));
+    }
+    return turn;
+}
+
 Ring pick(const Ring& ring, const std::vector<int>& indices) {
     Ring out(indices.size());
     for (size_t i = 0; i < indices.size(); ++i) out[i] = ring[indices[i]];
@@ -186,11 +202,16 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         }
     }
 
-    // 7. Slices: each keeps the twist's chord at the largest tooth radius within the tolerance.
+    // 7. Slices: each keeps the twist's chord at the largest tooth radius within the tolerance,
+    // and each wall piece close enough to the twisted outline (turnPerSlice).
     double A = 1e-6;
-    for (const SolidLoop& loop : loops)
-        if (loop.role == Role::Teeth) A = std::max(A, largestRadius(loop.points));
-    const double step = sagittaAngle(e, A);
+    double step = INFINITY;
+    for (const SolidLoop& loop : loops) {
+        if (loop.role != Role::Teeth) continue;
+        A = std::max(A, largestRadius(loop.points));
+        step = std::min(step, turnPerSlice(loop.points, e));
+    }
+    step = std::min(step, sagittaAngle(e, A));
     const auto slices = [&](double za, double zb) {
         int n = 1;
         if (!spec.rack && form != HelixForm::Spur) {
@@ -219,11 +240,15 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         }
         switch (form) {
             case HelixForm::Spur:
-            case HelixForm::Helical:
+            twoRings:
                 loop.levels = slices(-t / 2, t / 2);
                 loop.stacks = {indices(0, int(loop.levels.size()))};
                 break;
+            // A helical stack is sliced in two halves like a herringbone one, so that a ring
+            // lies in the mid-plane and the section there is exactly the 2-D outline.
+            case HelixForm::Helical:
             case HelixForm::Herringbone: {
+                if (spec.rack && form == HelixForm::Helical) goto twoRings;
                 loop.levels = slices(-t / 2, 0);
                 const std::vector<double> upper = slices(0, t / 2);
                 loop.levels.insert(loop.levels.end(), upper.begin() + 1, upper.end());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/common/point.h"
@@ -84,15 +85,59 @@ inline std::vector<Point> sectionPoints(const exports::Mesh& mesh, double z) {
     return points;
 }
 
-// The largest distance from any of `points` to the nearest of the polygons' boundaries.
-inline double farthestFrom(const std::vector<Polyline>& polygons, const std::vector<Point>& points) {
-    double worst = 0;
-    for (const Point& p : points) {
-        double best = INFINITY;
-        for (const Polyline& polygon : polygons) best = std::min(best, distanceToBoundary(polygon, p));
-        worst = std::max(worst, best);
+// Distances from points to the boundaries of a few closed polygons, up to a cap: edges are
+// filed in a sparse grid of cells as wide as the cap, so a query looks at nine cells only.
+class NearBoundary {
+public:
+    NearBoundary(const std::vector<Polyline>& polygons, double cap) : cap_(cap) {
+        for (const Polyline& polygon : polygons) {
+            for (size_t i = 0; i < polygon.size(); ++i) {
+                const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+                const long x0 = cell(std::min(a.x, b.x)), x1 = cell(std::max(a.x, b.x));
+                const long y0 = cell(std::min(a.y, b.y)), y1 = cell(std::max(a.y, b.y));
+                for (long x = x0; x <= x1; ++x)
+                    for (long y = y0; y <= y1; ++y) cells_[key(x, y)].push_back(edges_.size());
+                edges_.push_back({a, b});
+            }
+        }
     }
-    return worst;
+
+    // The distance from p to the nearest boundary, or the cap when none is nearer.
+    double distance(Point p) const {
+        double best = cap_;
+        const long cx = cell(p.x), cy = cell(p.y);
+        for (long x = cx - 1; x <= cx + 1; ++x) {
+            for (long y = cy - 1; y <= cy + 1; ++y) {
+                const auto found = cells_.find(key(x, y));
+                if (found == cells_.end()) continue;
+                for (const size_t e : found->second)
+                    best = std::min(best, detail::pointSegmentDistance(p, edges_[e].first, edges_[e].second));
+            }
+        }
+        return best;
+    }
+
+    // The largest distance(p) over the points.
+    double farthest(const std::vector<Point>& points) const {
+        double worst = 0;
+        for (const Point& p : points) worst = std::max(worst, distance(p));
+        return worst;
+    }
+
+private:
+    long cell(double v) const { return long(std::floor(v / cap_)); }
+    static std::int64_t key(long x, long y) { return (std::int64_t(x) << 32) ^ std::int64_t(std::uint32_t(y)); }
+
+    double cap_;
+    std::vector<std::pair<Point, Point>> edges_;
+    std::unordered_map<std::int64_t, std::vector<size_t>> cells_;
+};
+
+// The largest distance from any of `points` to the nearest of the polygons' boundaries, or
+// `cap` when some point is further than that.
+inline double farthestFrom(const std::vector<Polyline>& polygons, const std::vector<Point>& points,
+                           double cap = 1) {
+    return NearBoundary(polygons, cap).farthest(points);
 }
 
 // Mesh positions (x, y) of the vertices lying at height z.
