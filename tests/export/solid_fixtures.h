@@ -2,16 +2,24 @@
 // of hole, a ring gear with rim screws and a rack, built with the outline builders.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/catalogues/belts.h"
+#include "core/catalogues/chains.h"
 #include "core/catalogues/holes.h"
+#include "core/document/object.h"
+#include "core/geometry/cache.h"
 #include "core/geometry/external_gear.h"
 #include "core/geometry/internal_gear.h"
 #include "core/geometry/rack.h"
-#include "export/solids/toothed_solid.h"
+#include "core/geometry/sprocket.h"
+#include "core/solver/wheel_sets.h"
+#include "views/scene/scene_part.h"
 
 namespace dentara::testing {
 
@@ -66,6 +74,48 @@ inline scene::SolidSpec rackSpec(int first, int teeth, scene::HelixSpec helix) {
             .helix = helix,
             .groove = {.y = -rack.hf - 0.25 * 2},
             .rack = true};
+}
+
+// A sprocket of the 04C chain with N teeth, a round bore of diameter `bore` and `screws` screw
+// holes of 2 mm on a 9 mm radius, chamfer `chamfer` (rad) and the hub given.
+inline scene::SprocketSpec sprocketSpec(int N, double chamfer, std::optional<solver::WheelHub> hub,
+                                        double bore = 5, int screws = 0) {
+    const catalogues::ChainSize chain = catalogues::chainOr("04C", "04C");
+    const geometry::Sprocket wheel = geometry::sprocketProfile(N, chain.p, chain.d1);
+    const catalogues::HoleSet holes =
+        catalogues::holeSet({.type = document::HoleType::Round, .d = bore},
+                            {.count = screws, .r = 9, .d = 2}, {.rMax = wheel.rf - 1, .wall = 0.8});
+    return {.outline = wheel.loops[0],
+            .holes = holes.loops,
+            .body = catalogues::sprocketToothWidth(chain),
+            .chamfer = chamfer,
+            .rStart = wheel.rFlank,
+            .hub = hub};
+}
+
+// The belt of a belt wheel set with the default wheels (20 and 32 teeth, or flat wheels of 30
+// and 50 mm) about 90 mm apart, as the scene lays it out: whole segments round the loop.
+struct BeltFixture {
+    scene::BeltSpec spec;
+    solver::DrivePath path;
+};
+
+inline BeltFixture beltFixture(const std::string& key) {
+    document::Object object = document::newObject(document::Kind::Belt, ObjectId{1});
+    auto& params = std::get<document::BeltParams>(object.params);
+    params.belt = key;
+    geometry::GeometryCache cache;
+    const solver::BeltGeometry entry = solver::beltEntry(object, params, 0.002, cache);
+    const double L = entry.path.total * entry.path.p;
+    const int n = entry.flat ? std::max(8, int(std::ceil(L / 20))) : entry.count;
+    const Loop tooth = catalogues::beltToothSection(entry.belt);
+    return {.spec = {.tooth = entry.flat ? std::nullopt : std::optional<Loop>(tooth),
+                     .a = entry.belt.a,
+                     .back = entry.belt.back,
+                     .pitch = L / n,
+                     .count = n,
+                     .bendRadius = std::min(entry.path.RA, entry.path.RB)},
+            .path = entry.path};
 }
 
 }  // namespace dentara::testing
