@@ -122,7 +122,6 @@ std::pair<std::optional<ExportResult>, std::vector<std::string>> meshFile(const 
 // current pose; the meshes are then made of the selected object's parts at rest.
 std::pair<std::optional<ExportResult>, std::vector<std::string>> buildWithWarnings(
     const ExportInput& input, Format format, ExportScope scope) {
-    if (!formatAvailable(format)) return {};
     const std::vector<scene::ScenePart> parts = drawingParts(input, scope);
     if (parts.empty()) return {};
     if (format == Format::Stl || format == Format::Obj) return meshFile(input, format);
@@ -162,8 +161,6 @@ std::string_view mimeType(Format format) {
     return "application/octet-stream";
 }
 
-bool formatAvailable(Format) { return true; }
-
 std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
                                         ExportScope scope) {
     return buildWithWarnings(input, format, scope).first;
@@ -177,7 +174,6 @@ std::string exportName(const ExportInput& input, ExportScope scope, std::string_
 }
 
 ExportOutcome exportFile(const ExportInput& input, Format format, ExportScope scope) {
-    if (!formatAvailable(format)) return {refuse(kMeshesNotAvailable), std::nullopt};
     if (scope == ExportScope::Selected && !input.doc.selectedId)
         return {refuse(kSelectFirst), std::nullopt};
     auto [result, warnings] = buildWithWarnings(input, format, scope);

@@ -48,18 +48,13 @@ struct ExportInput {
 
 inline constexpr const char* kSelectFirst = "Select an object first.";
 inline constexpr const char* kNothingToExport = "Nothing to export.";
-inline constexpr const char* kMeshesNotAvailable =
-    "Not available yet: STL and OBJ come with the solid bodies.";
-
-// Whether this build writes the format: every format now that the solid bodies exist.
-bool formatAvailable(Format format);
 
 // The file for `scope`: SVG and DXF of the scope's parts at the current pose, without chain
 // links, belts or rack decorations; parts with nothing to draw are left out. STL and OBJ of the
 // selected object's parts at the rest pose (drive angles all 0), whatever the scope, each part
 // as its closed solid laid out for printing; parts without a solid are skipped, parts whose
 // solid could not be closed are left out and named in `warnings`. Nothing when no part is
-// left, and for a format that is not available.
+// left.
 std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
                                         ExportScope scope);
 
@@ -76,9 +71,8 @@ struct ExportOutcome {
     std::vector<std::string> warnings{};
 };
 
-// The export command: refuses a format this build cannot write (kMeshesNotAvailable), a
-// selected-only export with nothing selected, and an export with nothing in it; otherwise the
-// file.
+// The export command: refuses a selected-only export with nothing selected, and an export with
+// nothing in it; otherwise the file.
 ExportOutcome exportFile(const ExportInput& input, Format format, ExportScope scope);
 
 }  // namespace dentara::exports

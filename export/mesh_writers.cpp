@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@ constexpr int kObjDecimals = 5;
 constexpr double kDefaultMeshTolerance = 0.01;
 
 constexpr std::size_t kStlHeader = 80;
+constexpr std::size_t kStlTriangle = 50;  // normal, three corners, attribute word
 constexpr const char* kStlTitle = "Dentara 3 STL";
 
 // The face normal (b − a) × (c − a) over its length; the zero vector stays zero.
@@ -33,15 +35,21 @@ Point3 faceNormal(const Mesh& mesh, const Triangle& t) {
     return {n.x / d, n.y / d, n.z / d};
 }
 
-void putUint32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
+// Little-endian words at `at`, which advances.
+void putUint32(char* out, std::size_t& at, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out + at, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 4; ++i) out[at + i] = char((v >> (8 * i)) & 0xff);
+    }
+    at += 4;
 }
 
-void putFloat(std::string& out, double v) {
+void putFloat(char* out, std::size_t& at, double v) {
     const float f = float(v);
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    putUint32(out, bits);
+    putUint32(out, at, bits);
 }
 
 void putNumbers(std::string& out, const char* tag, double x, double y, double z) {
@@ -98,26 +106,24 @@ void writeStl(std::ostream& out, const std::vector<PrintedPart>& parts,
     const double k = unitScale(options);
     std::size_t count = 0;
     for (const PrintedPart& part : parts) count += part.mesh.triangles.size();
-    std::string bytes;
-    bytes.reserve(kStlHeader + 4 + 50 * count);
-    bytes += kStlTitle;
-    bytes.resize(kStlHeader, '\0');
-    putUint32(bytes, std::uint32_t(count));
+    std::string bytes(kStlHeader + 4 + kStlTriangle * count, '\0');
+    std::memcpy(bytes.data(), kStlTitle, std::strlen(kStlTitle));
+    std::size_t at = kStlHeader;
+    putUint32(bytes.data(), at, std::uint32_t(count));
     for (const PrintedPart& part : parts) {
         const Mesh& mesh = part.mesh;
         for (const Triangle& t : mesh.triangles) {
             const Point3 n = faceNormal(mesh, t);
-            putFloat(bytes, n.x);
-            putFloat(bytes, n.y);
-            putFloat(bytes, n.z);
+            putFloat(bytes.data(), at, n.x);
+            putFloat(bytes.data(), at, n.y);
+            putFloat(bytes.data(), at, n.z);
             for (const std::uint32_t v : t) {
                 const Point3& p = mesh.positions[v];
-                putFloat(bytes, p.x * k);
-                putFloat(bytes, p.y * k);
-                putFloat(bytes, p.z * k);
+                putFloat(bytes.data(), at, p.x * k);
+                putFloat(bytes.data(), at, p.y * k);
+                putFloat(bytes.data(), at, p.z * k);
             }
-            bytes += '\0';
-            bytes += '\0';
+            at += 2;  // attribute byte count: 0
         }
     }
     out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -138,6 +138,15 @@ TEST(SprocketSolid, HubCarriesTheBoreThroughItsLength) {
     EXPECT_NEAR(testing::meshVolume(both), testing::meshVolume(mesh), 1e-9 * testing::meshVolume(mesh));
 }
 
+TEST(SprocketSolid, HoleAcrossTheHubEdgeLeavesTheFaceOpenAndSaysSo) {
+    // Screw holes on a 9 mm circle under the edge of a hub of radius 9: neither inside the hub
+    // nor clear of it, so the top face cannot be closed round both.
+    const solver::WheelHub hub{.r = 9, .width = 8, .side = HubSide::One};
+    const Mesh mesh = sprocketSolid(sprocketSpec(30, 10 * kDeg, hub, 6, 4), kMeshTol);
+    EXPECT_FALSE(mesh.fault.empty());
+    EXPECT_FALSE(testing::closedManifold(mesh));
+}
+
 TEST(SprocketSolid, OutlineOfTooFewPointsGivesAnEmptyMeshSpanningTheBody) {
     scene::SprocketSpec spec = sprocketSpec(18, 0, std::nullopt);
     spec.outline = {};
