@@ -8,7 +8,9 @@ namespace dentara::exports {
 
 namespace {
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool drawable(const Loop& loop) {
     if (loop.segments.empty()) return false;
@@ -18,8 +20,8 @@ bool drawable(const Loop& loop) {
 }
 
 bool nameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 template <typename T, typename Keep>
@@ -45,14 +47,16 @@ std::vector<scene::ScenePart> drawableParts(std::vector<scene::ScenePart> parts)
     for (scene::ScenePart& part : parts) {
         if (!part.world) continue;
         keepOnly(*part.world, drawable);
-        keepOnly(part.marks, [](const scene::MarkLine& m) { return finite(m.from) && finite(m.to); });
+        keepOnly(part.marks,
+                 [](const scene::MarkLine& m) { return finite(m.from) && finite(m.to); });
         for (Polyline& stroke : part.labels) keepOnly(stroke, finite);
         keepOnly(part.labels, [](const Polyline& stroke) { return !stroke.empty(); });
         keepOnly(part.guides, [](const scene::GuideCircle& g) {
             return std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.r) && g.r > 0;
         });
     }
-    keepOnly(parts, [](const scene::ScenePart& part) { return part.world && !part.world->empty(); });
+    keepOnly(parts,
+             [](const scene::ScenePart& part) { return part.world && !part.world->empty(); });
     return parts;
 }
 

@@ -35,7 +35,9 @@ units::UnitSystem unitsOf(const document::Settings& settings) {
 
 // The drawing's parts at the current pose: no links, belts or rack decorations.
 std::vector<scene::ScenePart> drawingParts(const ExportInput& input, ExportScope scope) {
-    const scene::SceneInput scene{.doc = input.doc, .geo = input.geo, .kin = input.kin,
+    const scene::SceneInput scene{.doc = input.doc,
+                                  .geo = input.geo,
+                                  .kin = input.kin,
                                   .units = {.unitSystem = unitsOf(input.doc.settings)}};
     scene::RecordNumbers numbers;
     return drawableParts(scene::composeScene(
@@ -153,10 +155,14 @@ std::optional<Format> formatNamed(std::string_view name) {
 
 std::string_view mimeType(Format format) {
     switch (format) {
-        case Format::Svg: return "image/svg+xml";
-        case Format::Dxf: return "application/dxf";
-        case Format::Stl: return "model/stl";
-        case Format::Obj: return "text/plain";
+        case Format::Svg:
+            return "image/svg+xml";
+        case Format::Dxf:
+            return "application/dxf";
+        case Format::Stl:
+            return "model/stl";
+        case Format::Obj:
+            return "text/plain";
     }
     return "application/octet-stream";
 }

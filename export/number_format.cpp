@@ -14,8 +14,7 @@ namespace dentara::exports {
 
 namespace {
 
-constexpr std::array<double, 10> kPowers = {1,      1e1,    1e2,    1e3,    1e4,
-                                            1e5,    1e6,    1e7,    1e8,    1e9};
+constexpr std::array<double, 10> kPowers = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 // Beyond 2^53 a double holds no fraction to round, and k would not fit the integer path.
 constexpr double kWholeNumbersOnly = 9007199254740992.0;
@@ -41,7 +40,8 @@ void appendFixed(std::string& out, double value, int decimals) {
         out += '0';
         return;
     }
-    std::uint64_t magnitude = k < 0 ? static_cast<std::uint64_t>(-k) : static_cast<std::uint64_t>(k);
+    std::uint64_t magnitude =
+        k < 0 ? static_cast<std::uint64_t>(-k) : static_cast<std::uint64_t>(k);
     if (k < 0) out += '-';
     std::array<char, 24> digits{};
     int n = 0;

@@ -49,7 +49,9 @@ void writeOutline(Page& page, const std::vector<Loop>& loops) {
     }
 }
 
-bool idStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool idStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 }  // namespace
 
@@ -71,8 +73,8 @@ void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& given,
               const ExportOptions& options) {
     const std::vector<scene::ScenePart> parts = drawableParts(given);
     const Extent box = outlineExtent(parts).value_or(Extent{});
-    Page page{.X0 = box.x0 - kSvgMargin, .Y1 = box.y1 + kSvgMargin, .k = unitScale(options),
-              .text = {}};
+    Page page{
+        .X0 = box.x0 - kSvgMargin, .Y1 = box.y1 + kSvgMargin, .k = unitScale(options), .text = {}};
     const char* unit = options.unitSystem == document::UnitSystem::Imperial ? "in" : "mm";
     const std::string W = formatFixed((box.x1 - box.x0 + 2 * kSvgMargin) * page.k, kSvgDecimals);
     const std::string H = formatFixed((box.y1 - box.y0 + 2 * kSvgMargin) * page.k, kSvgDecimals);

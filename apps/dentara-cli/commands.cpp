@@ -16,6 +16,7 @@ const std::vector<Command>& commands() {
         {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
         {"solve", "print the kinematic solution of a design: forms, speeds and ratios as JSON", runSolve},
         {"info", "print the info box, warnings, loads and status line of every part of a design", runInfo},
+        {"export", "write the SVG or DXF drawing of a design to a file", runExport},
     };
     return table;
 }

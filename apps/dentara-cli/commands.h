@@ -31,5 +31,6 @@ int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
 int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 int runSolve(const Args& args, std::ostream& out, std::ostream& err);
 int runInfo(const Args& args, std::ostream& out, std::ostream& err);
+int runExport(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

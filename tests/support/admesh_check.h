@@ -1,41 +1,27 @@
-// Runs admesh over STL bytes and judges its report: no disconnected facets, no holes filled,
-// nothing degenerate, removed, reversed or backwards, no normal to fix, and the expected number
-// of separate shells.
+// admesh, the STL checker, run over the bytes of an STL file: no disconnected facets, no holes
+// filled, nothing degenerate, removed, reversed or backwards, no normal to fix, and the
+// expected number of separate shells.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
 
+#include "support/consumers.h"
+
 namespace dentara::testing {
 
-// admesh's statistics by their label ("Number of parts", "Facets reversed", ...): the figure
-// after the first colon, and for the facet table the original (first) column.
+// admesh's figures by their label ("Number of parts", "Facets reversed", ...): the number after
+// the label's colon, for the facet table the original (first) column. `raw` gets the report.
 inline std::map<std::string, double> admeshReport(const std::string& stl, std::string& raw) {
-    char path[] = "/tmp/dentara-admesh-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return {};
-    close(fd);
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(stl.data(), std::streamsize(stl.size()));
-    }
-    const std::string command = std::string("admesh '") + path + "' 2>&1";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) raw.append(buffer, n);
-        pclose(pipe);
-    }
-    std::remove(path);
+    const TempFile in(".stl", stl);
+    raw = runTool("admesh " + quoted(in.path())).output;
     std::map<std::string, double> figures;
-    const std::regex line(R"(([A-Za-z][A-Za-z0-9 ]*[A-Za-z0-9])\s*:\s*(-?[0-9.]+))");
-    for (auto it = std::sregex_iterator(raw.begin(), raw.end(), line); it != std::sregex_iterator(); ++it)
+    const std::regex figure(R"(([A-Za-z][A-Za-z0-9 ]*[A-Za-z0-9])\s*:\s*(-?[0-9.]+))");
+    for (auto it = std::sregex_iterator(raw.begin(), raw.end(), figure);
+         it != std::sregex_iterator(); ++it)
         figures.emplace((*it)[1].str(), std::stod((*it)[2].str()));
     return figures;
 }
@@ -45,13 +31,15 @@ inline std::map<std::string, double> admeshReport(const std::string& stl, std::s
 inline ::testing::AssertionResult admeshClean(const std::string& stl, int parts) {
     std::string raw;
     const std::map<std::string, double> figures = admeshReport(stl, raw);
-    const char* mustBeZero[] = {"Facets with 1 disconnected edge", "Facets with 2 disconnected edges",
-                                "Facets with 3 disconnected edges", "Total disconnected facets",
-                                "Degenerate facets", "Edges fixed", "Facets removed", "Facets added",
-                                "Facets reversed", "Backwards edges", "Normals fixed"};
+    const char* mustBeZero[] = {
+        "Facets with 1 disconnected edge", "Facets with 2 disconnected edges",
+        "Facets with 3 disconnected edges", "Total disconnected facets", "Degenerate facets",
+        "Edges fixed", "Facets removed", "Facets added", "Facets reversed", "Backwards edges",
+        "Normals fixed"};
     for (const char* label : mustBeZero) {
         const auto found = figures.find(label);
-        if (found == figures.end()) return ::testing::AssertionFailure() << "admesh gave no \"" << label << "\":\n" << raw;
+        if (found == figures.end())
+            return ::testing::AssertionFailure() << "admesh gave no \"" << label << "\":\n" << raw;
         if (found->second != 0)
             return ::testing::AssertionFailure() << label << ": " << found->second << "\n" << raw;
     }

@@ -116,12 +116,12 @@ std::shared_ptr<const void> member(const std::shared_ptr<const Whole>& whole, co
 
 // One wheel before placement.
 struct Wheel {
-    std::vector<Loop> outline;          // outline loops, local
-    std::vector<Loop> holes;            // hole loops, local
-    Point centre{};                     // world, mm
-    double rot = 0;                     // rad
-    std::vector<double> guideRadii{};   // the part's guide circles (radius > 0 only are drawn)
-    double mark = 0;                    // half-length of the centre mark's arms, mm
+    std::vector<Loop> outline;         // outline loops, local
+    std::vector<Loop> holes;           // hole loops, local
+    Point centre{};                    // world, mm
+    double rot = 0;                    // rad
+    std::vector<double> guideRadii{};  // the part's guide circles (radius > 0 only are drawn)
+    double mark = 0;                   // half-length of the centre mark's arms, mm
     std::optional<Decor> decor{};
 };
 
@@ -201,8 +201,12 @@ private:
     void toothedSolid(ScenePart& part, const std::shared_ptr<const void>& outlineRecord,
                       const std::shared_ptr<const void>& holesRecord, std::size_t outlineLoops,
                       bool allTeeth, HelixSpec helix, double radius, Groove groove) {
-        SolidSpec solid{.teeth = {}, .plain = {}, .helix = std::move(helix), .radius = radius,
-                        .groove = groove, .rack = false};
+        SolidSpec solid{.teeth = {},
+                        .plain = {},
+                        .helix = std::move(helix),
+                        .radius = radius,
+                        .groove = groove,
+                        .rack = false};
         const std::size_t teeth = allTeeth ? outlineLoops : std::min<std::size_t>(1, outlineLoops);
         for (std::size_t i = 0; i < part.localLoops.size(); ++i)
             (i < teeth ? solid.teeth : solid.plain).push_back(part.localLoops[i]);
@@ -222,10 +226,15 @@ private:
     void toothedWheel(const Object& object, const Geometry& g, const ObjectState& s,
                       std::optional<Decor> decor, double grooveSide) {
         if (!g.g) return;
-        Wheel w{.outline = g.g->loops, .holes = holeLoops(g.holes), .centre = {s.x, s.y},
-                .rot = angle(s.rot), .guideRadii = {g.rf, g.rb, g.r, g.ra},
-                .mark = std::max(1.6, std::min(4.0, 0.12 * g.r)), .decor = std::move(decor)};
-        ScenePart& part = wheel(object.id, baseName(object), "body", faceWidth(object), std::move(w));
+        Wheel w{.outline = g.g->loops,
+                .holes = holeLoops(g.holes),
+                .centre = {s.x, s.y},
+                .rot = angle(s.rot),
+                .guideRadii = {g.rf, g.rb, g.r, g.ra},
+                .mark = std::max(1.6, std::min(4.0, 0.12 * g.r)),
+                .decor = std::move(decor)};
+        ScenePart& part =
+            wheel(object.id, baseName(object), "body", faceWidth(object), std::move(w));
         toothedSolid(part, g.g, g.holes, g.g->loops.size(), false, helixFor(object), g.r,
                      {.r = g.rf + grooveSide * kGrooveModules * g.g->m, .y = {}});
     }
@@ -242,21 +251,27 @@ private:
         };
 
         const geometry::InternalGear& ring = p.set->ring;
-        ScenePart& ringPart = wheel(
-            object.id, base + " ring", "ring", thickness,
-            {.outline = ring.loops, .holes = holeLoops(p.ringHoles), .centre = {s.x, s.y},
-             .rot = valueAt(ps.ring, thetas_), .guideRadii = {ring.r}, .mark = 3,
-             .decor = decorAt(0)});
+        ScenePart& ringPart = wheel(object.id, base + " ring", "ring", thickness,
+                                    {.outline = ring.loops,
+                                     .holes = holeLoops(p.ringHoles),
+                                     .centre = {s.x, s.y},
+                                     .rot = valueAt(ps.ring, thetas_),
+                                     .guideRadii = {ring.r},
+                                     .mark = 3,
+                                     .decor = decorAt(0)});
         toothedSolid(ringPart, member(p.set, ring), p.ringHoles, ring.loops.size(), false,
                      helixFor(object, document::SetPart::Ring), ring.r,
                      {.r = ring.rf + kGrooveModules * m, .y = {}});
 
         const geometry::ExternalGear& sun = p.set->sun;
-        ScenePart& sunPart = wheel(
-            object.id, base + " sun", "sun", thickness,
-            {.outline = sun.loops, .holes = holeLoops(p.sunHoles), .centre = {s.x, s.y},
-             .rot = valueAt(ps.sun, thetas_), .guideRadii = {sun.r},
-             .mark = std::max(1.6, 0.12 * sun.r), .decor = decorAt(1)});
+        ScenePart& sunPart = wheel(object.id, base + " sun", "sun", thickness,
+                                   {.outline = sun.loops,
+                                    .holes = holeLoops(p.sunHoles),
+                                    .centre = {s.x, s.y},
+                                    .rot = valueAt(ps.sun, thetas_),
+                                    .guideRadii = {sun.r},
+                                    .mark = std::max(1.6, 0.12 * sun.r),
+                                    .decor = decorAt(1)});
         toothedSolid(sunPart, member(p.set, sun), p.sunHoles, sun.loops.size(), true,
                      helixFor(object, document::SetPart::Sun), sun.r,
                      {.r = sun.rf - kGrooveModules * m, .y = {}});
@@ -264,13 +279,15 @@ private:
         const geometry::ExternalGear& planet = p.set->planet;
         const std::size_t count = std::min(p.angles.size(), ps.planets.size());
         for (std::size_t i = 0; i < count; ++i) {
-            ScenePart& part = wheel(
-                object.id, base + " planet " + std::to_string(i + 1), "planet:" + std::to_string(i),
-                thickness,
-                {.outline = planet.loops, .holes = holeLoops(p.planetHoles),
-                 .centre = solver::planetCentre(s, i, thetas_),
-                 .rot = valueAt(ps.planets[i].rot, thetas_), .guideRadii = {planet.r},
-                 .mark = std::max(1.6, 0.12 * planet.r), .decor = decorAt(2 + i)});
+            ScenePart& part = wheel(object.id, base + " planet " + std::to_string(i + 1),
+                                    "planet:" + std::to_string(i), thickness,
+                                    {.outline = planet.loops,
+                                     .holes = holeLoops(p.planetHoles),
+                                     .centre = solver::planetCentre(s, i, thetas_),
+                                     .rot = valueAt(ps.planets[i].rot, thetas_),
+                                     .guideRadii = {planet.r},
+                                     .mark = std::max(1.6, 0.12 * planet.r),
+                                     .decor = decorAt(2 + i)});
             toothedSolid(part, member(p.set, planet), p.planetHoles, planet.loops.size(), true,
                          helixFor(object, document::SetPart::Planets), planet.r,
                          {.r = planet.rf - kGrooveModules * m, .y = {}});
@@ -341,11 +358,14 @@ private:
             part.id = object.id;
             part.name = base + std::to_string(i + 1);
             part.thickness = thickness;
-            part.pose = {.x = at.x, .y = at.y, .rot = psi + std::atan2(along.y, along.x),
-                         .rack = {}, .bend = {}};
+            part.pose = {.x = at.x,
+                         .y = at.y,
+                         .rot = psi + std::atan2(along.y, along.x),
+                         .rack = {},
+                         .bend = {}};
             const bool outer = i % 2 == 0;
-            part.link = LinkSpec{.kind = outer ? LinkKind::Outer : LinkKind::Inner,
-                                 .chain = c.chain};
+            part.link =
+                LinkSpec{.kind = outer ? LinkKind::Outer : LinkKind::Inner, .chain = c.chain};
             part.key = keys[outer ? 0 : 1];
         }
     }
@@ -358,11 +378,11 @@ private:
         for (std::size_t w = 0; w < 2; ++w) {
             const geometry::Pulley& pulley = *b.wheels[w];
             const double R = pulley.R > 0 ? pulley.R : pulley.Ro;
-            ScenePart& part = wheel(object.id, base + " pulley " + (w == 0 ? "A" : "B"),
-                                    w == 0 ? "A" : "B", thickness,
-                                    setWheel(s, w, pulley.loops, b.holes[w], {R}, decor));
-            toothedSolid(part, b.wheels[w], b.holes[w], pulley.loops.size(), false, helixFor(object),
-                         R, {});
+            ScenePart& part =
+                wheel(object.id, base + " pulley " + (w == 0 ? "A" : "B"), w == 0 ? "A" : "B",
+                      thickness, setWheel(s, w, pulley.loops, b.holes[w], {R}, decor));
+            toothedSolid(part, b.wheels[w], b.holes[w], pulley.loops.size(), false,
+                         helixFor(object), R, {});
         }
         if (options_.belts) beltPart(object, b, s, thickness);
     }
@@ -370,9 +390,9 @@ private:
     void beltPart(const Object& object, const solver::BeltGeometry& b, const ObjectState& s,
                   double thickness) {
         const double L = b.path.total * b.path.p;
-        const int n = b.flat ? std::max(kMinFlatSegments,
-                                        static_cast<int>(std::ceil(L / kFlatSegmentLength)))
-                             : b.count;
+        const int n =
+            b.flat ? std::max(kMinFlatSegments, static_cast<int>(std::ceil(L / kFlatSegmentLength)))
+                   : b.count;
         if (n <= 0 || !(L > 0)) return;
         BeltSpec spec{.tooth = {},
                       .a = b.belt.a,
@@ -388,7 +408,10 @@ private:
         part.id = object.id;
         part.name = baseName(object) + " belt";
         part.thickness = thickness;
-        part.pose = {.x = s.x, .y = s.y, .rot = object.angle, .rack = {},
+        part.pose = {.x = s.x,
+                     .y = s.y,
+                     .rot = object.angle,
+                     .rack = {},
                      .bend = Bend{.path = b.path, .s0 = s0}};
         part.key = geometry::CacheKey("belt")
                        .add(b.belt.key)
@@ -427,15 +450,18 @@ private:
         part.pose.rack = RackPose{.frame = s.rack->frame, .shift = shift};
         if (!options_.light) part.world = placeLoops(part.localLoops, frameOf(part.pose));
         const Groove groove{.r = {}, .y = -r.hf - kGrooveModules * r.m};
-        part.solid = SolidSpec{.teeth = {loop}, .plain = {}, .helix = helixFor(object),
-                               .radius = 0, .groove = groove, .rack = true};
+        part.solid = SolidSpec{.teeth = {loop},
+                               .plain = {},
+                               .helix = helixFor(object),
+                               .radius = 0,
+                               .groove = groove,
+                               .rack = true};
         if (options_.decor)
-            part.rackDecor = RackDecor{.rack = {{GuideClass::Ref, 0},
-                                                {GuideClass::Tip, r.ha},
-                                                {GuideClass::Root, -r.hf}},
-                                       .x0 = window.x0,
-                                       .x1 = window.x1,
-                                       .slide = window.mode == geometry::RackMode::Length};
+            part.rackDecor = RackDecor{
+                .rack = {{GuideClass::Ref, 0}, {GuideClass::Tip, r.ha}, {GuideClass::Root, -r.hf}},
+                .x0 = window.x0,
+                .x1 = window.x1,
+                .slide = window.mode == geometry::RackMode::Length};
         geometry::CacheKey key("rack");
         key.add(numbers_.number(g.rack)).add(teeth.first).add(teeth.last).add(part.thickness);
         addHelix(key, part.solid->helix);
@@ -452,7 +478,8 @@ private:
 
 std::vector<ObjectId> chosen(const SceneInput& input, const Which& which) {
     switch (which.scope) {
-        case Scope::All: return input.kin.order;
+        case Scope::All:
+            return input.kin.order;
         case Scope::Selected:
             if (input.doc.selectedId) return {*input.doc.selectedId};
             return {};

@@ -30,7 +30,7 @@ struct Marker {
 
 // An engraved label, written along an arc centred at the top of the wheel's frame.
 struct Label {
-    std::string text;
+    std::string text{};
     double radius = 0;  // mm: where the glyphs' middle line lies
     double size = 0;    // mm per font unit
     friend bool operator==(const Label&, const Label&) = default;
@@ -39,12 +39,12 @@ struct Label {
 // Everything drawn on one wheel besides its outline, in the wheel's own frame (origin on the
 // axis, x along the wheel's angle 0), mm.
 struct Decor {
-    std::vector<Guide> guides;
-    Marker marker;
-    std::optional<Label> label;  // none when the label does not fit
-    double mark = 0;             // half-length of the centre mark's arms; the mark does not turn
-    std::string member;  // "body", "ring", "sun", "planet:" and the index from 0, "A" or "B"
-    double hub = 0;      // 2-D only: a chain wheel's hub circle radius, 0 for none
+    std::vector<Guide> guides{};
+    Marker marker{};
+    std::optional<Label> label{};  // none when the label does not fit
+    double mark = 0;               // half-length of the centre mark's arms; the mark does not turn
+    std::string member{};  // "body", "ring", "sun", "planet:" and the index from 0, "A" or "B"
+    double hub = 0;        // 2-D only: a chain wheel's hub circle radius, 0 for none
     friend bool operator==(const Decor&, const Decor&) = default;
 };
 

@@ -20,8 +20,7 @@ constexpr double kMmPerInch = 25.4;
 // The pitch diameter in the unit system: "30mm" in metric, "1.181" (inches, no unit) in
 // imperial.
 std::string diameterText(double D, const units::UnitContext& context) {
-    if (context.unitSystem == units::UnitSystem::Imperial)
-        return formatNumber(D / kMmPerInch, 3);
+    if (context.unitSystem == units::UnitSystem::Imperial) return formatNumber(D / kMmPerInch, 3);
     return formatNumber(D, 2) + "mm";
 }
 
@@ -40,8 +39,8 @@ std::string idText(const document::Object& object) {
 
 // A gear or an internal gear: identity, module (metric) or diametral pitch (imperial), teeth,
 // pitch diameter and pressure angle.
-std::string toothedText(const document::Object& object, int N, double module,
-                        double pressureAngle, const units::UnitContext& context) {
+std::string toothedText(const document::Object& object, int N, double module, double pressureAngle,
+                        const units::UnitContext& context) {
     const double D = document::transverseValues(object).m * N;
     std::string text = namePrefix(object) + idText(object);
     if (context.unitSystem == units::UnitSystem::Imperial)
@@ -90,7 +89,8 @@ std::string labelText(const document::Object& object, LabelKind kind,
     switch (kind) {
         case LabelKind::Gear:
         case LabelKind::Internal:
-            if (gear) return toothedText(object, gear->N, gear->module, gear->pressureAngle, context);
+            if (gear)
+                return toothedText(object, gear->N, gear->module, gear->pressureAngle, context);
             if (internal)
                 return toothedText(object, internal->N, internal->module, internal->pressureAngle,
                                    context);
@@ -111,8 +111,8 @@ std::string labelText(const document::Object& object, LabelKind kind,
     return idText(object);
 }
 
-std::optional<Label> fitLabel(std::string_view text, const std::vector<Band>& bands,
-                              double maxSize, std::optional<double> preferred) {
+std::optional<Label> fitLabel(std::string_view text, const std::vector<Band>& bands, double maxSize,
+                              std::optional<double> preferred) {
     const VerticalExtent extent = textExtent(text);
     for (const double i : {1.0, 0.5}) {
         std::optional<Label> best;

@@ -34,7 +34,7 @@ inline constexpr double kMinLabelSize = 0.25;
 // than `maxSize` mm per unit, with a margin of one text height and then of half one; placed at
 // the preferred radius (mm) kept inside the band, or centred in the band when there is none.
 // Nothing when no band gives kMinLabelSize.
-std::optional<Label> fitLabel(std::string_view text, const std::vector<Band>& bands,
-                              double maxSize, std::optional<double> preferred = std::nullopt);
+std::optional<Label> fitLabel(std::string_view text, const std::vector<Band>& bands, double maxSize,
+                              std::optional<double> preferred = std::nullopt);
 
 }  // namespace dentara::scene

@@ -7,10 +7,14 @@ namespace dentara::scene {
 
 std::string_view guideClassName(GuideClass kind) {
     switch (kind) {
-        case GuideClass::Root: return "root";
-        case GuideClass::Base: return "base";
-        case GuideClass::Ref: return "ref";
-        case GuideClass::Tip: return "tip";
+        case GuideClass::Root:
+            return "root";
+        case GuideClass::Base:
+            return "base";
+        case GuideClass::Ref:
+            return "ref";
+        case GuideClass::Tip:
+            return "tip";
     }
     return "ref";
 }
@@ -29,8 +33,7 @@ Point placePoint(const Pose& pose, Point local) {
 }
 
 double solidThickness(const ScenePart& part) {
-    return std::isfinite(part.thickness) && part.thickness > 0 ? part.thickness
-                                                               : kDefaultThickness;
+    return std::isfinite(part.thickness) && part.thickness > 0 ? part.thickness : kDefaultThickness;
 }
 
 }  // namespace dentara::scene

@@ -43,22 +43,22 @@ struct Groove {
 // What a toothed solid is extruded from: gears, internal gears, rings, suns, planets, the
 // pulleys of belt sets and racks. Loops in the part's own frame, mm.
 struct SolidSpec {
-    std::vector<Loop> teeth;  // loops given the tooth form (twisted by the helix)
-    std::vector<Loop> plain;  // loops cut straight through: rims, bores, screw holes
-    HelixSpec helix;
+    std::vector<Loop> teeth{};  // loops given the tooth form (twisted by the helix)
+    std::vector<Loop> plain{};  // loops cut straight through: rims, bores, screw holes
+    HelixSpec helix{};
     double radius = 0;  // reference radius: sets the twist rate of a round part, mm
-    Groove groove;
+    Groove groove{};
     bool rack = false;  // a rack: the twist becomes a shift along x; no plain loops
     friend bool operator==(const SolidSpec&, const SolidSpec&) = default;
 };
 
 // What a chain sprocket's solid is built from. mm and rad, in the wheel's own frame.
 struct SprocketSpec {
-    Loop outline;             // the sprocket's toothed loop
-    std::vector<Loop> holes;  // hole loops
-    double body = 0;          // width of the toothed body
-    double chamfer = 0;       // tooth chamfer angle, rad
-    double rStart = 0;        // where the chamfer starts: the sprocket's flank radius
+    Loop outline{};                         // the sprocket's toothed loop
+    std::vector<Loop> holes{};              // hole loops
+    double body = 0;                        // width of the toothed body
+    double chamfer = 0;                     // tooth chamfer angle, rad
+    double rStart = 0;                      // where the chamfer starts: the sprocket's flank radius
     std::optional<solver::WheelHub> hub{};  // the wheel's hub, none without one
     friend bool operator==(const SprocketSpec&, const SprocketSpec&) = default;
 };
@@ -137,9 +137,9 @@ struct RackGuide {
 };
 
 struct RackDecor {
-    std::vector<RackGuide> rack;  // ref, tip, root
-    double x0 = 0, x1 = 0;        // the display window's ends, mm along the rack
-    bool slide = false;           // window mode "length": the guides move with the rack
+    std::vector<RackGuide> rack{};  // ref, tip, root
+    double x0 = 0, x1 = 0;          // the display window's ends, mm along the rack
+    bool slide = false;             // window mode "length": the guides move with the rack
     friend bool operator==(const RackDecor&, const RackDecor&) = default;
 };
 
@@ -147,15 +147,15 @@ struct RackDecor {
 
 // Exactly one of `solid`, `sprocket`, `link` and `belt` is set.
 struct ScenePart {
-    ObjectId id{};      // the object the part belongs to; members, wheels, links share it
-    std::string name;   // "Spur Gear 1", "Planets planet 2", "Drive link 7", ...
+    ObjectId id{};         // the object the part belongs to; members, wheels, links share it
+    std::string name{};    // "Spur Gear 1", "Planets planet 2", "Drive link 7", ...
     double thickness = 0;  // face width (height along z), mm; see solidThickness
     // Wheels and racks: outline loops followed by hole loops, in the part's own frame, mm.
-    std::vector<Loop> localLoops;
+    std::vector<Loop> localLoops{};
     std::optional<std::vector<Loop>> world{};  // the same placed in the world; none when light
-    std::vector<MarkLine> marks;       // the centre mark's two arms; wheels only, not when light
-    std::vector<Polyline> labels;      // the engraved label's strokes, world; not when light
-    std::vector<GuideCircle> guides;   // wheels only, not when light
+    std::vector<MarkLine> marks{};      // the centre mark's two arms; wheels only, not when light
+    std::vector<Polyline> labels{};     // the engraved label's strokes, world; not when light
+    std::vector<GuideCircle> guides{};  // wheels only, not when light
     std::optional<SolidSpec> solid{};
     std::optional<SprocketSpec> sprocket{};
     std::optional<LinkSpec> link{};
@@ -164,8 +164,8 @@ struct ScenePart {
     std::optional<double> topZ{};  // chain set wheels: height of the top face (half the body)
     std::optional<Decor> decor{};  // wheels: the decoration record in the wheel's frame
     std::optional<RackDecor> rackDecor{};  // racks, when decorations were asked for
-    std::string member;  // wheels: "body", "ring", "sun", "planet:" and index, "A", "B"
-    std::string key;     // two parts with the same key have the same solid
+    std::string member{};  // wheels: "body", "ring", "sun", "planet:" and index, "A", "B"
+    std::string key{};     // two parts with the same key have the same solid
     friend bool operator==(const ScenePart&, const ScenePart&) = default;
 };
 

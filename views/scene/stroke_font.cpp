@@ -68,10 +68,10 @@ const std::array<Glyph, kCharacters.size()>& glyphTable() {
 // Where font point (u, v) lands on the arc: the angle falls as u grows, so text reads
 // clockwise; the radius grows with v, so glyph tops point outwards.
 struct ArcMap {
-    double start = 0;   // angle of u = 0, rad
-    double s = 0;       // rad per font unit along the text
-    double n = 0;       // mm per font unit across the text
-    double t = 0;       // radius of the middle line, mm
+    double start = 0;  // angle of u = 0, rad
+    double s = 0;      // rad per font unit along the text
+    double n = 0;      // mm per font unit across the text
+    double t = 0;      // radius of the middle line, mm
     Point operator()(Point p) const {
         const double g = start - p.x * s;
         const double rho = (p.y - kFontMiddle) * n + t;

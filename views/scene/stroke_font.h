@@ -19,8 +19,8 @@ inline constexpr double kFontLineHeight = 8;
 inline constexpr double kFontMiddle = 5;
 
 struct Glyph {
-    int advance = 0;                // the glyph's width in font units (a blank: 3)
-    std::vector<Polyline> strokes;  // font units
+    int advance = 0;                  // the glyph's width in font units (a blank: 3)
+    std::vector<Polyline> strokes{};  // font units
     friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
@@ -30,7 +30,7 @@ std::optional<Glyph> lookupGlyph(char c);
 
 struct TextStrokes {
     double total = 0;  // the pen's advance less one unit (0 for a text that never advances)
-    std::vector<Polyline> strokes;  // font units, glyphs side by side
+    std::vector<Polyline> strokes{};  // font units, glyphs side by side
 };
 
 // The text's strokes with each glyph advanced by its width plus `spacing` units.
@@ -39,7 +39,7 @@ TextStrokes layoutText(std::string_view text, double spacing = 1);
 struct LaidOutText {
     double width = 0;   // the total advance × scale
     double height = 0;  // kFontLineHeight × scale
-    std::vector<Polyline> lines;
+    std::vector<Polyline> lines{};
     friend bool operator==(const LaidOutText&, const LaidOutText&) = default;
 };
 
@@ -47,14 +47,14 @@ struct LaidOutText {
 LaidOutText layoutTextScaled(std::string_view text, double scale, double spacing = 2);
 
 struct ArcTextOptions {
-    double center = std::numbers::pi / 2;        // angle of the text's middle, rad
+    double center = std::numbers::pi / 2;            // angle of the text's middle, rad
     double maxAngle = 300 * std::numbers::pi / 180;  // the most arc a text may cover, rad
-    double chs = 2;                              // character spacing, font units
+    double chs = 2;                                  // character spacing, font units
 };
 
 struct ArcText {
-    std::vector<Polyline> lines;  // in the wheel's frame, mm
-    double angularLength = 0;     // rad covered
+    std::vector<Polyline> lines{};  // in the wheel's frame, mm
+    double angularLength = 0;       // rad covered
     friend bool operator==(const ArcText&, const ArcText&) = default;
 };
 

@@ -27,10 +27,14 @@ std::vector<Band> bands(double inner, double outer, const catalogues::HoleSet* h
     return {{inner, outer}};
 }
 
-double holeExtent(const catalogues::HoleSet* holes) { return holes ? holes->centre : 0; }
+double holeExtent(const catalogues::HoleSet* holes) {
+    return holes ? holes->centre : 0;
+}
 
 // Centre mark of a gear: small gears get a small cross, none longer than 4 mm.
-double gearMark(double r) { return std::max(1.6, std::min(4.0, 0.12 * r)); }
+double gearMark(double r) {
+    return std::max(1.6, std::min(4.0, 0.12 * r));
+}
 
 // The label of a gear, sun or planet: inside its roots, nearer the roots than the bore.
 std::optional<Label> innerLabel(const std::string& text, double m, double rf,
@@ -52,22 +56,26 @@ Marker markerAt(double radius, double angle, double r) {
 Decor gearDecor(const document::Object& object, const pass::GearGeometry& g,
                 const units::UnitContext& context) {
     const double m = g.g->m;
-    return {.guides = {{GuideClass::Root, g.rf}, {GuideClass::Base, g.rb},
-                       {GuideClass::Ref, g.r}, {GuideClass::Tip, g.ra}},
-            .marker = markerAt(g.r, 0, kMarkerModules * m),
-            .label = innerLabel(labelText(object, LabelKind::Gear, context), m, g.rf,
-                                g.holes.get()),
-            .mark = gearMark(g.r),
-            .member = "body",
-            .hub = 0};
+    return {
+        .guides = {{GuideClass::Root, g.rf},
+                   {GuideClass::Base, g.rb},
+                   {GuideClass::Ref, g.r},
+                   {GuideClass::Tip, g.ra}},
+        .marker = markerAt(g.r, 0, kMarkerModules * m),
+        .label = innerLabel(labelText(object, LabelKind::Gear, context), m, g.rf, g.holes.get()),
+        .mark = gearMark(g.r),
+        .member = "body",
+        .hub = 0};
 }
 
 Decor internalDecor(const document::Object& object, const pass::InternalGeometry& g,
                     const units::UnitContext& context) {
     const double m = g.g->m;
     const int N = std::max(1, g.g->N);
-    return {.guides = {{GuideClass::Root, g.rf}, {GuideClass::Base, g.rb},
-                       {GuideClass::Ref, g.r}, {GuideClass::Tip, g.ra}},
+    return {.guides = {{GuideClass::Root, g.rf},
+                       {GuideClass::Base, g.rb},
+                       {GuideClass::Ref, g.r},
+                       {GuideClass::Tip, g.ra}},
             .marker = markerAt((g.ra + g.rf) / 2, std::numbers::pi / N, kMarkerModules * m),
             .label = rimLabel(labelText(object, LabelKind::Internal, context), m, g.rf, g.rOut,
                               g.holes.get()),
@@ -85,18 +93,19 @@ std::vector<Decor> planetaryDecor(const document::Object& object,
     const geometry::ExternalGear& planet = p.set->planet;
     const double m = sun.m;
     std::vector<Decor> decor;
-    decor.push_back(
-        {.guides = {{GuideClass::Root, ring.rf}, {GuideClass::Ref, ring.r},
-                    {GuideClass::Tip, ring.ra}},
-         .marker = markerAt((ring.ra + ring.rf) / 2, std::numbers::pi / std::max(1, ring.N),
-                            kMarkerModules * m),
-         .label = rimLabel(labelText(object, LabelKind::Ring, context), m, ring.rf, ring.rOut,
-                           p.ringHoles.get()),
-         .mark = kSetMark,
-         .member = "ring",
-         .hub = 0});
+    decor.push_back({.guides = {{GuideClass::Root, ring.rf},
+                                {GuideClass::Ref, ring.r},
+                                {GuideClass::Tip, ring.ra}},
+                     .marker = markerAt((ring.ra + ring.rf) / 2,
+                                        std::numbers::pi / std::max(1, ring.N), kMarkerModules * m),
+                     .label = rimLabel(labelText(object, LabelKind::Ring, context), m, ring.rf,
+                                       ring.rOut, p.ringHoles.get()),
+                     .mark = kSetMark,
+                     .member = "ring",
+                     .hub = 0});
     // Suns and planets have no upper cap on their centre marks, unlike a gear's.
-    decor.push_back({.guides = {{GuideClass::Root, sun.rf}, {GuideClass::Ref, sun.r},
+    decor.push_back({.guides = {{GuideClass::Root, sun.rf},
+                                {GuideClass::Ref, sun.r},
                                 {GuideClass::Tip, sun.ra}},
                      .marker = markerAt(sun.r, 0, kMarkerModules * m),
                      .label = innerLabel(labelText(object, LabelKind::Sun, context), m, sun.rf,
@@ -131,13 +140,13 @@ std::vector<Decor> chainDecor(const document::Object& object, const solver::Chai
     for (std::size_t w = 0; w < 2; ++w) {
         const geometry::Sprocket& s = *c.wheels[w];
         const double size = std::max(0.8, p / 12);
-        Decor d{.guides = {{GuideClass::Root, s.rf}, {GuideClass::Ref, s.R},
-                           {GuideClass::Tip, s.ra}},
-                .marker = markerAt(s.rf - 0.35 * p, 0, 0.09 * p),
-                .label = std::nullopt,
-                .mark = kSetMark,
-                .member = w == 0 ? "A" : "B",
-                .hub = 0};
+        Decor d{
+            .guides = {{GuideClass::Root, s.rf}, {GuideClass::Ref, s.R}, {GuideClass::Tip, s.ra}},
+            .marker = markerAt(s.rf - 0.35 * p, 0, 0.09 * p),
+            .label = std::nullopt,
+            .mark = kSetMark,
+            .member = w == 0 ? "A" : "B",
+            .hub = 0};
         if (w == labelled)
             d.label = fitLabel(text, bands(holeExtent(c.holes[w].get()), s.rf, c.holes[w].get()),
                                size, 0.8 * s.rf - 3 * size);

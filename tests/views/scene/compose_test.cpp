@@ -30,7 +30,9 @@ std::vector<ScenePart> compose(const SolvedDesign& d, std::span<const double> th
                         options, numbers);
 }
 
-Point worldPoint(const ScenePart& part, Point local) { return placePoint(part.pose, local); }
+Point worldPoint(const ScenePart& part, Point local) {
+    return placePoint(part.pose, local);
+}
 
 TEST(ComposeScene, TheDefaultGearIsOneWheelWithItsDecorations) {
     const SolvedDesign d(document::defaultDocument());
@@ -90,24 +92,20 @@ TEST(ComposeScene, SelectedWithNothingSelectedIsEmpty) {
     const SolvedDesign d(doc);
     EXPECT_TRUE(compose(d, {}, {}, {.scope = Scope::Selected, .ids = {}}).empty());
     EXPECT_EQ(compose(d, {}, {}, {.scope = Scope::All, .ids = {}}).size(), 1u);
-    EXPECT_EQ(compose(d, {}, {}, {.scope = Scope::Listed, .ids = {ObjectId{1}, ObjectId{1},
-                                                                   ObjectId{9}}})
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        compose(d, {}, {}, {.scope = Scope::Listed, .ids = {ObjectId{1}, ObjectId{1}, ObjectId{9}}})
+            .size(),
+        1u);
 }
 
 TEST(ComposeScene, NamesFollowTheObjectsAndTheirMembers) {
-    document::Document doc = makeTrain({{.id = 1, .kind = Kind::Gear},
-                                        {.id = 2, .kind = Kind::Gear, .parent = 1,
-                                         .connection = Connection::Mesh},
-                                        {.id = 3, .kind = Kind::Planetary, .parent = 1,
-                                         .connection = Connection::Axle},
-                                        {.id = 4, .kind = Kind::Chain, .parent = 2,
-                                         .connection = Connection::Axle},
-                                        {.id = 5, .kind = Kind::Belt, .parent = 2,
-                                         .connection = Connection::Axle},
-                                        {.id = 6, .kind = Kind::Rack, .parent = 1,
-                                         .connection = Connection::Mesh, .angle = 0}});
+    document::Document doc = makeTrain(
+        {{.id = 1, .kind = Kind::Gear},
+         {.id = 2, .kind = Kind::Gear, .parent = 1, .connection = Connection::Mesh},
+         {.id = 3, .kind = Kind::Planetary, .parent = 1, .connection = Connection::Axle},
+         {.id = 4, .kind = Kind::Chain, .parent = 2, .connection = Connection::Axle},
+         {.id = 5, .kind = Kind::Belt, .parent = 2, .connection = Connection::Axle},
+         {.id = 6, .kind = Kind::Rack, .parent = 1, .connection = Connection::Mesh, .angle = 0}});
     document::fixtures::at(doc, 2).name = "Idler";
     const SolvedDesign d(doc);
     std::vector<std::string> names;
@@ -266,9 +264,9 @@ int pointsInside(const Loop& a, const Loop& b, double depth) {
 }
 
 TEST(ComposeScene, MeshingGearsInterlockAtRestAndWhileTurning) {
-    const SolvedDesign d(makeTrain({{.id = 1, .kind = Kind::Gear},
-                                    {.id = 2, .kind = Kind::Gear, .parent = 1,
-                                     .connection = Connection::Mesh, .angle = 30}}));
+    const SolvedDesign d(makeTrain(
+        {{.id = 1, .kind = Kind::Gear},
+         {.id = 2, .kind = Kind::Gear, .parent = 1, .connection = Connection::Mesh, .angle = 30}}));
     for (const double theta : {0.0, 0.4, 2.0}) {
         SCOPED_TRACE(theta);
         const std::vector<double> thetas = {theta};
@@ -288,12 +286,15 @@ TEST(ComposeScene, MeshingGearsInterlockAtRestAndWhileTurning) {
 }
 
 TEST(ComposeScene, ARackShowsItsWindowsTeethCentredInTheWindow) {
-    for (const auto mode : {document::RackDisplay::Fade, document::RackDisplay::Cut,
-                            document::RackDisplay::Length}) {
+    for (const auto mode :
+         {document::RackDisplay::Fade, document::RackDisplay::Cut, document::RackDisplay::Length}) {
         SCOPED_TRACE(document::toString(mode));
         document::Document doc = makeTrain({{.id = 1, .kind = Kind::Gear},
-                                            {.id = 2, .kind = Kind::Rack, .parent = 1,
-                                             .connection = Connection::Mesh, .angle = 0}});
+                                            {.id = 2,
+                                             .kind = Kind::Rack,
+                                             .parent = 1,
+                                             .connection = Connection::Mesh,
+                                             .angle = 0}});
         std::get<document::RackParams>(document::fixtures::at(doc, 2).params).display = mode;
         const SolvedDesign d(doc);
         const solver::ObjectState& s = *solver::stateOf(d.kin, ObjectId{2});
@@ -329,11 +330,10 @@ TEST(ComposeScene, ARackShowsItsWindowsTeethCentredInTheWindow) {
 }
 
 TEST(ComposeScene, KeysNameEverythingTheSolidDependsOn) {
-    document::Document doc = makeTrain({{.id = 1, .kind = Kind::Gear},
-                                        {.id = 2, .kind = Kind::Gear, .parent = 1,
-                                         .connection = Connection::Axle},
-                                        {.id = 3, .kind = Kind::Gear, .parent = 1,
-                                         .connection = Connection::Axle}});
+    document::Document doc =
+        makeTrain({{.id = 1, .kind = Kind::Gear},
+                   {.id = 2, .kind = Kind::Gear, .parent = 1, .connection = Connection::Axle},
+                   {.id = 3, .kind = Kind::Gear, .parent = 1, .connection = Connection::Axle}});
     // Same gear, same hand: one solid. A thicker one is another solid.
     document::fixtures::gear(doc, 3).thickness = 9;
     const SolvedDesign d(doc);

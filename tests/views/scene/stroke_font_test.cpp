@@ -72,12 +72,12 @@ TEST(StrokeFont, StraightTextAdvancesByWidthPlusSpacing) {
         double total;
     };
     const Case cases[] = {
-        {"A", 1, 4},           // 4 + 1 − 1
-        {"AB", 1, 9},          // two glyphs of width 4
+        {"A", 1, 4},   // 4 + 1 − 1
+        {"AB", 1, 9},  // two glyphs of width 4
         {"A B", 2, 4 + 2 + 3 + 2 + 4 + 2 - 1},
-        {"A#B", 0, 7},         // "#" is skipped
+        {"A#B", 0, 7},  // "#" is skipped
         {"", 1, 0},
-        {"  ", 0, 5},          // blanks advance without strokes
+        {"  ", 0, 5},  // blanks advance without strokes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -95,7 +95,9 @@ TEST(StrokeFont, StraightTextAdvancesByWidthPlusSpacing) {
     EXPECT_DOUBLE_EQ(scaled.lines[2][0].x, 3);
 }
 
-double angleOf(Point p) { return std::atan2(p.y, p.x); }
+double angleOf(Point p) {
+    return std::atan2(p.y, p.x);
+}
 
 TEST(ArcText, MiddleLineLiesOnTheRadiusAndTheTextIsCentred) {
     // "-" is one horizontal stroke on the middle line.
@@ -116,8 +118,8 @@ TEST(ArcText, MiddleLineLiesOnTheRadiusAndTheTextIsCentred) {
     // Centred on π/2 and reading clockwise: font x = u lies at π/2 + (W/2 − u)·s.
     EXPECT_NEAR(angleOf(arc.lines[0].front()),
                 std::numbers::pi / 2 + (W / 2 - stroke.front().x) * s, 1e-12);
-    EXPECT_NEAR(angleOf(arc.lines[0].back()),
-                std::numbers::pi / 2 + (W / 2 - stroke.back().x) * s, 1e-12);
+    EXPECT_NEAR(angleOf(arc.lines[0].back()), std::numbers::pi / 2 + (W / 2 - stroke.back().x) * s,
+                1e-12);
     // A segment is cut into one piece per font unit along x.
     const double width = std::fabs(stroke.back().x - stroke.front().x);
     EXPECT_EQ(arc.lines[0].size(), static_cast<std::size_t>(width) + 1);
