@@ -28,7 +28,6 @@ void defineExports(Commands& commands, ui::AppState& state, DocumentFiles& files
         {"export_obj_selected", Format::Obj, ExportScope::Selected},
     };
     for (const Entry& entry : entries) {
-        if (!exports::formatAvailable(entry.format)) continue;
         commands.define(entry.id, [&state, &files, &overlays, entry] {
             const exports::ExportOutcome made = exports::exportFile(
                 {.doc = state.document(), .geo = state.geometry(), .kin = state.kinematics(),

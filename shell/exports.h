@@ -13,8 +13,8 @@ namespace dentara::shell {
 class Commands;
 class DocumentFiles;
 
-// Defines the export ids of every format this build writes; the others stay undefined (their
-// menu items disabled).
+// Defines the six export ids: SVG and DXF of everything or of the selection, STL and OBJ of the
+// selection.
 void defineExports(Commands& commands, ui::AppState& state, DocumentFiles& files,
                    ui::OverlayHost& overlays);
 
