@@ -134,3 +134,39 @@ TEST_F(CommandsTest, ExportsNeedASelectionAndGoThroughTheSaveDialog) {
 
 }  // namespace
 }  // namespace dentara::shell
+
+namespace dentara::shell {
+namespace {
+
+// A link from the command line or a later launch opens as a new design without a file, fitted,
+// with nothing to undo; over unsaved changes it asks first.
+TEST(OutsideLinks, OpenAsANewDesignAndAskBeforeReplacingUnsavedWork) {
+    QTemporaryDir home;
+    StubDialogs dialogs;
+    Application program(dialogs, home.filePath("data"));
+    auto linked = document::defaultDocument();
+    std::get<document::GearParams>(linked.objects.at(ObjectId{1}).params).N = 40;
+    const QString url = QString::fromStdString(persist::shareUrl(linked));
+    program.start(OpenRequest{.link = url});
+    const auto teeth = [&] {
+        return std::get<document::GearParams>(
+                   program.state().document().objects.at(ObjectId{1}).params)
+            .N;
+    };
+    EXPECT_EQ(teeth(), 40);
+    EXPECT_FALSE(program.state().canUndo());
+    EXPECT_FALSE(program.files().record().path);
+    EXPECT_EQ(program.window().windowTitle(), "Untitled - Dentara");
+    EXPECT_TRUE(dialogs.questions.empty());
+
+    program.state().edit("f:1:N", [](document::Document& doc) {
+        std::get<document::GearParams>(doc.objects.at(ObjectId{1}).params).N = 41;
+    });
+    dialogs.askAnswers = {Answer::Cancel};
+    program.receive({"d3:" + url.section("d3:", 1)});
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(teeth(), 41) << "cancelled: the unsaved design stays";
+}
+
+}  // namespace
+}  // namespace dentara::shell
