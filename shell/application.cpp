@@ -66,8 +66,11 @@ void Application::start(const std::optional<OpenRequest>& request) {
         .quit = [this] { quit(); },
     });
     for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
-    if (QFile::exists(kManualResource))
-        commands_->define("help", [this] { shell_.openHelpWindow(); });
+    window_->menus().setAvailable("help", QFile::exists(kManualResource));
+    commands_->define("help", [this] {
+        if (const auto shown = shell_.openHelpWindow(); !shown.ok())
+            qWarning().noquote() << "help:" << shown.error;
+    });
     for (const auto& id : window_->menus().ids())
         if (!commands_->has(id)) window_->menus().setAvailable(id, false);
     connect(&window_->menus(), &ui::MenuBar::commandChosen, this,

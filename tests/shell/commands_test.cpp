@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,19 @@ TEST_F(CommandsTest, UndoInATextFieldUndoesTheTyping) {
     program.window().stage()->setFocus();
     run("undo");
     EXPECT_EQ(program.state().settings().unitSystem, document::UnitSystem::Metric);
+}
+
+TEST_F(CommandsTest, F10OpensTheFirstMenuUnlessAnOverlayIsShown) {
+    QMainWindow& window = program.window();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    program.window().overlays().message("Export", "Nothing to export.");
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+    program.window().overlays().closeAll();
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(window.menuBar()->activeAction(), window.menuBar()->actions().front());
+    window.menuBar()->setActiveAction(nullptr);
 }
 
 TEST_F(CommandsTest, ShareLinksAreCopiedAndImportedAsAnUndoableStep) {
