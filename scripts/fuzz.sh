@@ -13,7 +13,7 @@ if [ "$each" -lt 1 ]; then each=1; fi
 
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake $(bash scripts/launcher.sh) -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DDENTARA_FUZZ=ON -DDENTARA_BUILD_TESTS=OFF -DDENTARA_BUILD_BENCH=OFF >/dev/null
+    -DDENTARA_FUZZ=ON -DDENTARA_BUILD_TESTS=OFF -DDENTARA_BUILD_BENCH=OFF -DDENTARA_BUILD_APP=OFF >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 for target in "${targets[@]}"; do

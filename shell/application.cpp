@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTimer>
 
+#include "shell/exports.h"
+#include "shell/help_window.h"
 #include "shell/identity.h"
 #include "shell/window_state.h"
 #include "ui/menu_bar.h"
@@ -16,10 +19,9 @@ namespace dentara::shell {
 
 namespace {
 
-// Commands whose feature is not in this program yet: their items stay, disabled.
-const char* const kNotYetAvailable[] = {
-    "view_3d",  "info", "help",  // the 3-D view, the info box and the manual
-};
+// Commands whose feature is not in this program yet: their items stay, disabled. The manual's
+// command waits for the manual among the resources.
+const char* const kNotYetAvailable[] = {"view_3d", "info"};  // the 3-D view, the info box
 
 }  // namespace
 
@@ -32,6 +34,7 @@ Application::Application(DialogProvider& dialogs, QString dataFolder, QObject* p
 
 Application::~Application() {
     // The commands refer to the window's overlays: they go first.
+    help_.reset();
     commands_.reset();
     files_.reset();
     window_.reset();
@@ -52,16 +55,22 @@ void Application::start(const std::optional<OpenRequest>& request) {
     files_ = std::make_unique<DocumentFiles>(state_, shell_, store_, message);
     commands_ = std::make_unique<Commands>(state_, *files_, shell_, window_->overlays(),
                                            [this] { window_->close(); });
+    defineExports(*commands_, state_, *files_, window_->overlays());
     shell_.setWindowHooks({
         .showReady = [this] { window_->bringForward(); },
         .setTitle = [this](const QString& title) { window_->setWindowTitle(title); },
         .applyMenu = [this](const ui::MenuState& s) { window_->menus().apply(s); },
         .setDark = applyLook,
         .fullscreen = [this] { return window_->isFullScreen(); },
-        .openHelp = [] { return QStringLiteral("The manual is not part of this program yet."); },
+        .openHelp = [this] { return openHelp(); },
         .quit = [this] { quit(); },
     });
     for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
+    window_->menus().setAvailable("help", QFile::exists(kManualResource));
+    commands_->define("help", [this] {
+        if (const auto shown = shell_.openHelpWindow(); !shown.ok())
+            qWarning().noquote() << "help:" << shown.error;
+    });
     for (const auto& id : window_->menus().ids())
         if (!commands_->has(id)) window_->menus().setAvailable(id, false);
     connect(&window_->menus(), &ui::MenuBar::commandChosen, this,
@@ -72,6 +81,9 @@ void Application::start(const std::optional<OpenRequest>& request) {
         window_.get(), state_, [this](std::string_view id) { commands_->run(id); },
         [this] { return window_->overlays().anyOpen(); }, [] { return false; });
 
+    // However the program ends (a desktop logging out too), the autosave is written first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_.flushAutosave(); });
+
     files_->restoreSession();
     if (request) shell_.deliver(*request);
     state_.markReady();
@@ -81,6 +93,18 @@ void Application::start(const std::optional<OpenRequest>& request) {
 void Application::receive(const QStringList& arguments) {
     if (window_) window_->bringForward();
     if (const auto request = openRequest(arguments)) shell_.deliver(*request);
+}
+
+// The manual's window: made once, brought forward afterwards.
+QString Application::openHelp() {
+    if (!QFile::exists(kManualResource))
+        return QStringLiteral("The manual is not part of this program.");
+    if (!help_) help_ = std::make_unique<HelpWindow>(kManualUrl);
+    if (help_->isMinimized()) help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return {};
 }
 
 bool Application::screenshot(const QString& path) const {

@@ -25,6 +25,8 @@ namespace dentara::shell {
 // The main window is shown anyway this long (ms) after start if start-up never finishes.
 inline constexpr int kShowFallbackMs = 4000;
 
+class HelpWindow;
+
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ public:
 
 private:
     void quit();
+    QString openHelp();
 
     QString dataFolder_;
     persist::KeyValueStore store_;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<DocumentFiles> files_;
     std::unique_ptr<Commands> commands_;
+    std::unique_ptr<HelpWindow> help_;
 };
 
 }  // namespace dentara::shell

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPalette>
+#include <QShortcut>
 #include <QStyle>
 #include <QUrl>
 
@@ -24,6 +25,12 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
     overlays_ = new ui::OverlayHost(this);
     connect(overlays_, &ui::OverlayHost::openChanged, menus_, &ui::MenuBar::setBlocked);
+    // F10 opens the first menu, as Alt does with the menus' underlined letters.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!overlays_->anyOpen() && !menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().front());
+    });
 }
 
 void MainWindow::bringForward() {

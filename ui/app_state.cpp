@@ -87,20 +87,16 @@ void AppState::replaceDocument(document::Document doc, ReplaceOptions options) {
         history_.record(doc_);
     install(std::move(doc));
     ChangeSet what = Change::Document;
-    if (options.fit) {
-        std::optional<document::View2d> saved;
-        if (doc_.view) saved = doc_.view->v2;
-        const auto mode = doc_.view && doc_.view->mode == document::ViewMode::ThreeD &&
-                                  view3dAvailable_
-                              ? document::ViewMode::ThreeD
-                              : document::ViewMode::TwoD;
-        if (mode != viewMode_) {
-            viewMode_ = mode;
-            what |= Change::ViewMode;
-        }
-        if (viewport_) viewport_->showView(saved);
+    const bool threeD = options.fit && doc_.view &&
+                        doc_.view->mode == document::ViewMode::ThreeD && view3dAvailable_;
+    if (options.fit && viewMode_ != (threeD ? document::ViewMode::ThreeD : document::ViewMode::TwoD)) {
+        viewMode_ = threeD ? document::ViewMode::ThreeD : document::ViewMode::TwoD;
+        what |= Change::ViewMode;
     }
+    // The views take the new document first, so that a fit measures it.
     refresh(what);
+    if (options.fit && viewport_)
+        viewport_->showView(doc_.view ? std::optional(doc_.view->v2) : std::nullopt);
 }
 
 void AppState::newDocument() {

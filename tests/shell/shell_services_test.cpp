@@ -14,6 +14,7 @@
 #include "shell/desktop_shell.h"
 #include "shell/export_name.h"
 #include "shell/file_io.h"
+#include "shell/help_window.h"
 #include "shell/single_instance.h"
 #include "support/qt_support.h"
 
@@ -138,6 +139,34 @@ TEST(DesktopShell, DocumentsWaitForReadyAndOnlyTheLatestIsKept) {
     EXPECT_EQ(opened.front().front().value<OpenRequest>().path, "/b.dn");
     shell.deliver({.link = "d3:x"});
     EXPECT_EQ(opened.count(), 2);
+}
+
+TEST(HelpWindow, KeepsItsOwnPagesAndSendsWebLinksToTheBrowser) {
+    struct Case {
+        const char* url;
+        LinkRoute route;
+    };
+    const Case cases[] = {
+        {"qrc:/manual/help.html#gears", LinkRoute::Inside},
+        {"help/rack.svg", LinkRoute::Inside},
+        {"#hubs", LinkRoute::Inside},
+        {"about:blank", LinkRoute::Inside},
+        {"http://localhost:8000/x", LinkRoute::Inside},
+        {"https://127.0.0.1/x", LinkRoute::Inside},
+        {"https://example.org/gears", LinkRoute::Browser},
+        {"HTTP://Example.org", LinkRoute::Browser},
+        {"file:///etc/passwd", LinkRoute::Refused},
+        {"mailto:someone@example.org", LinkRoute::Refused},
+        {"javascript:alert(1)", LinkRoute::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(routeOf(QUrl(c.url)), c.route);
+    }
+    HelpWindow window(QUrl("about:blank"));
+    EXPECT_EQ(window.windowTitle(), "Dentara Manual");
+    EXPECT_EQ(window.size(), QSize(960, 820));
+    EXPECT_EQ(window.minimumSize(), QSize(480, 400));
 }
 
 TEST(FileIo, TextMustBeUtf8AndAFailedWriteLeavesTheFile) {

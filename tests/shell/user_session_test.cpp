@@ -1,6 +1,7 @@
 // A new user's session with the whole program, in two processes sharing a temporary home: the
 // first opens a two-gear design from the command line, selects by clicking, edits, undoes and
-// redoes with the keys, saves with Ctrl+S, edits again and closes without saving; the second
+// redoes with the keys, saves with Ctrl+S, exports the selection as SVG and STL through the
+// menu, edits again and closes without saving; the second
 // starts with no argument and finds the same edited design, title and view.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "persist/document_file.h"
 
@@ -44,6 +46,31 @@ SessionRun runSession(const QTemporaryDir& home, const QStringList& arguments, c
     return run;
 }
 
+// The SVG file reads as XML with at least one path.
+bool isSvg(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    bool svg = false, drawn = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        svg = svg || xml.name() == u"svg";
+        drawn = drawn || xml.name() == u"path";
+    }
+    return !xml.hasError() && svg && drawn;
+}
+
+// A binary STL: an 80-byte header, the triangle count n, and 50 bytes per triangle.
+bool isBinaryStl(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 84) return false;
+    const auto* count = reinterpret_cast<const unsigned char*>(bytes.constData() + 80);
+    const qint64 n = count[0] | count[1] << 8 | count[2] << 16 | qint64(count[3]) << 24;
+    return n > 0 && bytes.size() == 84 + 50 * n;
+}
+
 int savedTeeth(const QString& path, int id) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 0;
@@ -73,6 +100,8 @@ TEST(UserSession, OpenSelectEditUndoSaveCloseAndComeBack) {
     EXPECT_EQ(first.seen["titleAfterSave"].toString(), "train.dn - Dentara");
     EXPECT_EQ(first.seen["saveDialogs"].toInt(), 0) << "Ctrl+S saved in place";
     EXPECT_EQ(savedTeeth(design, 2), 30);
+    EXPECT_TRUE(isSvg(home.filePath("first.json.gear.svg"))) << "the SVG of the selection";
+    EXPECT_TRUE(isBinaryStl(home.filePath("first.json.gear.stl"))) << "the STL of the selection";
     const QJsonObject end = first.seen["end"].toObject();
     EXPECT_EQ(end["title"].toString(), "*train.dn - Dentara");
     EXPECT_EQ(first.seen["questions"].toInt(), 1);

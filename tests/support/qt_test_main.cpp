@@ -1,13 +1,12 @@
-// main() of the Qt test programs: one QApplication for every test, on the offscreen platform
-// unless a platform is set (the X11 tests run under xvfb-run).
+// The main of the widget tests: one QApplication for the whole run, offscreen unless a platform
+// was chosen, so the tests need no display.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
