@@ -89,7 +89,13 @@ TEST(RealProgram, ScreenshotWritesTheWindowAsPng) {
     EXPECT_EQ(image.width(), dentara::shell::kWindowWidth);
     EXPECT_EQ(image.height(), dentara::shell::kWindowHeight);
     // The blueprint stage fills the window below the menu bar; the default gear at its middle.
-    EXPECT_EQ(image.pixelColor(8, image.height() - 8), QColor(0x00, 0x71, 0xb8));
+    // Its corner shows the background between the grid's lines (no more than a few of the
+    // 16 × 16 pixels there lie on a line).
+    int background = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int y = image.height() - 16; y < image.height(); ++y)
+            background += image.pixelColor(x, y) == QColor(0x00, 0x71, 0xb8) ? 1 : 0;
+    EXPECT_GT(background, 16 * 16 / 2);
     EXPECT_NE(image.pixelColor(image.width() / 2 + 60, image.height() / 2), QColor(0x00, 0x71, 0xb8));
 
     QProcess bad;
