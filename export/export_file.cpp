@@ -3,7 +3,6 @@
 
 #include <array>
 #include <numbers>
-#include <sstream>
 #include <utility>
 #include <variant>
 
@@ -135,14 +134,10 @@ std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
     const std::vector<scene::ScenePart> parts = drawingParts(input, scope);
     if (parts.empty()) return std::nullopt;
     const ExportOptions options = exportOptions(input.doc.settings);
-    std::ostringstream out;
-    if (format == Format::Svg)
-        writeSvg(out, parts, options);
-    else
-        writeDxf(out, parts, options);
-    return ExportResult{.name = exportName(input, scope, formatName(format)),
-                        .data = std::move(out).str(),
-                        .type = std::string(mimeType(format))};
+    return ExportResult{
+        .name = exportName(input, scope, formatName(format)),
+        .data = format == Format::Svg ? svgDocument(parts, options) : dxfDocument(parts, options),
+        .type = std::string(mimeType(format))};
 }
 
 std::string exportName(const ExportInput& input, ExportScope scope, std::string_view extension) {
