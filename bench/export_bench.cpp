@@ -63,21 +63,23 @@ BENCHMARK(BM_DxfDefaultGear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DxfForty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DxfFiftyParts)->Unit(benchmark::kMicrosecond);
 
-// The whole process: start dentara-cli, load the design, build its geometry, write the file.
-void BM_CliExportFortySvg(benchmark::State& state) {
+// The whole process: start dentara-cli, load the design, build its geometry and write the file
+// (to a file, flushed to the disk before it is renamed into place, or to standard output).
+void cliExportForty(benchmark::State& state, bool toFile) {
     const std::string design = std::string(P_tmpdir) + "/dentara_bench_forty.dn";
     const std::string output = std::string(P_tmpdir) + "/dentara_bench_forty.svg";
     std::ofstream(design, std::ios::binary) << persist::documentText(bench::singleGear(40, 2));
-    std::string cli = DENTARA_CLI_PATH;
-    std::string command = "export", format = "--format", svg = "svg", out = "--output";
-    char* argv[] = {cli.data(), command.data(), const_cast<char*>(design.c_str()), format.data(),
-                    svg.data(), out.data(),     const_cast<char*>(output.c_str()), nullptr};
+    std::vector<std::string> args = {
+        DENTARA_CLI_PATH, "export", design, "--format", "svg", "--output", toFile ? output : "-"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         pid_t pid = 0;
-        if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             state.SkipWithError("dentara-cli could not be started");
             break;
         }
@@ -92,6 +94,14 @@ void BM_CliExportFortySvg(benchmark::State& state) {
     std::remove(design.c_str());
     std::remove(output.c_str());
 }
-BENCHMARK(BM_CliExportFortySvg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CliExportFortySvgToFile(benchmark::State& s) {
+    cliExportForty(s, true);
+}
+void BM_CliExportFortySvgToStdout(benchmark::State& s) {
+    cliExportForty(s, false);
+}
+BENCHMARK(BM_CliExportFortySvgToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliExportFortySvgToStdout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
