@@ -3,12 +3,14 @@
 
 #include <array>
 #include <numbers>
+#include <sstream>
 #include <utility>
 #include <variant>
 
 #include "core/units/format.h"
 #include "export/drawing.h"
 #include "export/dxf_writer.h"
+#include "export/mesh_writers.h"
 #include "export/svg_writer.h"
 #include "views/scene/compose.h"
 
@@ -96,6 +98,43 @@ std::string objectStem(const ExportInput& input, const document::Object& o) {
         o.params);
 }
 
+// STL or OBJ of the selected object at rest. The result is empty when no part has a sound
+// solid; the warnings name the parts left out either way.
+std::pair<std::optional<ExportResult>, std::vector<std::string>> meshFile(const ExportInput& input,
+                                                                        Format format) {
+    const scene::SceneInput scene{.doc = input.doc, .geo = input.geo, .kin = input.kin,
+                                  .units = {.unitSystem = unitsOf(input.doc.settings)}};
+    scene::RecordNumbers numbers;
+    const std::vector<scene::ScenePart> parts = scene::composeScene(
+        scene, {.scope = scene::Scope::Selected, .ids = {}}, {}, {}, numbers);
+    const ExportOptions options = exportOptions(input.doc.settings);
+    PrintLayout layout = layoutForPrint(parts, meshTolerance(options.tolerance));
+    if (layout.parts.empty()) return {std::nullopt, std::move(layout.warnings)};
+    std::ostringstream out;
+    if (format == Format::Stl) writeStl(out, layout.parts, options);
+    else writeObj(out, layout.parts, options);
+    return {ExportResult{.name = exportName(input, ExportScope::Selected, formatName(format)),
+                         .data = std::move(out).str(),
+                         .type = std::string(mimeType(format)),
+                         .warnings = layout.warnings},
+            layout.warnings};
+}
+
+// The file and the parts it left out. Every format first needs the scope's parts at the
+// current pose; the meshes are then made of the selected object's parts at rest.
+std::pair<std::optional<ExportResult>, std::vector<std::string>> buildWithWarnings(
+    const ExportInput& input, Format format, ExportScope scope) {
+    const std::vector<scene::ScenePart> parts = drawingParts(input, scope);
+    if (parts.empty()) return {};
+    if (format == Format::Stl || format == Format::Obj) return meshFile(input, format);
+    const ExportOptions options = exportOptions(input.doc.settings);
+    return {ExportResult{.name = exportName(input, scope, formatName(format)),
+                         .data = format == Format::Svg ? svgDocument(parts, options)
+                                                       : dxfDocument(parts, options),
+                         .type = std::string(mimeType(format))},
+            {}};
+}
+
 }  // namespace
 
 std::string_view formatName(Format format) {
@@ -124,20 +163,9 @@ std::string_view mimeType(Format format) {
     return "application/octet-stream";
 }
 
-bool formatAvailable(Format format) {
-    return format == Format::Svg || format == Format::Dxf;
-}
-
 std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
                                         ExportScope scope) {
-    if (!formatAvailable(format)) return std::nullopt;
-    const std::vector<scene::ScenePart> parts = drawingParts(input, scope);
-    if (parts.empty()) return std::nullopt;
-    const ExportOptions options = exportOptions(input.doc.settings);
-    return ExportResult{
-        .name = exportName(input, scope, formatName(format)),
-        .data = format == Format::Svg ? svgDocument(parts, options) : dxfDocument(parts, options),
-        .type = std::string(mimeType(format))};
+    return buildWithWarnings(input, format, scope).first;
 }
 
 std::string exportName(const ExportInput& input, ExportScope scope, std::string_view extension) {
@@ -148,12 +176,11 @@ std::string exportName(const ExportInput& input, ExportScope scope, std::string_
 }
 
 ExportOutcome exportFile(const ExportInput& input, Format format, ExportScope scope) {
-    if (!formatAvailable(format)) return {refuse(kMeshesNotAvailable), std::nullopt};
     if (scope == ExportScope::Selected && !input.doc.selectedId)
         return {refuse(kSelectFirst), std::nullopt};
-    auto result = buildExport(input, format, scope);
-    if (!result) return {refuse(kNothingToExport), std::nullopt};
-    return {Outcome{}, std::move(result)};
+    auto [result, warnings] = buildWithWarnings(input, format, scope);
+    if (!result) return {refuse(kNothingToExport), std::nullopt, std::move(warnings)};
+    return {Outcome{}, std::move(result), std::move(warnings)};
 }
 
 }  // namespace dentara::exports

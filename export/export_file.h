@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/common/outcome.h"
 #include "core/document/document.h"
@@ -30,6 +31,9 @@ struct ExportResult {
     std::string name;  // proposed file name: a plain name, never a path
     std::string data;  // the file's bytes
     std::string type;  // MIME type
+    // Parts a mesh file left out because their solid could not be closed, one whole sentence
+    // each; the rest of the file is sound.
+    std::vector<std::string> warnings{};
     friend bool operator==(const ExportResult&, const ExportResult&) = default;
 };
 
@@ -44,16 +48,15 @@ struct ExportInput {
 
 inline constexpr const char* kSelectFirst = "Select an object first.";
 inline constexpr const char* kNothingToExport = "Nothing to export.";
-inline constexpr const char* kMeshesNotAvailable =
-    "Not available yet: STL and OBJ come with the solid bodies.";
-
-// Whether this build writes the format: the drawings do; the meshes need the solid bodies.
-bool formatAvailable(Format format);
 
 // The file for `scope`: SVG and DXF of the scope's parts at the current pose, without chain
-// links, belts or rack decorations; parts with nothing to draw are left out. Nothing when no
-// part is left, and for a format that is not available.
-std::optional<ExportResult> buildExport(const ExportInput& input, Format format, ExportScope scope);
+// links, belts or rack decorations; parts with nothing to draw are left out. STL and OBJ of the
+// selected object's parts at the rest pose (drive angles all 0), whatever the scope, each part
+// as its closed solid laid out for printing; parts without a solid are skipped, parts whose
+// solid could not be closed are left out and named in `warnings`. Nothing when no part is
+// left.
+std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
+                                        ExportScope scope);
 
 // The proposed name: "dn_gearset.svg" for everything (or with nothing selected), else named
 // after the selected object's kind and key figures ("dn_gear N15 M2 PA20.svg"). Characters of
@@ -62,13 +65,14 @@ std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
 std::string exportName(const ExportInput& input, ExportScope scope, std::string_view extension);
 
 struct ExportOutcome {
-    Outcome outcome;                     // refused with kSelectFirst or kNothingToExport
-    std::optional<ExportResult> result;  // set exactly when outcome.ok
+    Outcome outcome;                      // refused with kSelectFirst or kNothingToExport
+    std::optional<ExportResult> result;   // set exactly when outcome.ok
+    // The parts left out of a mesh file, also when nothing was left to export.
+    std::vector<std::string> warnings{};
 };
 
-// The export command: refuses a format this build cannot write (kMeshesNotAvailable), a
-// selected-only export with nothing selected, and an export with nothing in it; otherwise the
-// file.
+// The export command: refuses a selected-only export with nothing selected, and an export with
+// nothing in it; otherwise the file.
 ExportOutcome exportFile(const ExportInput& input, Format format, ExportScope scope);
 
 }  // namespace dentara::exports

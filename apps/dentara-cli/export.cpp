@@ -1,5 +1,5 @@
-// dentara-cli export: the SVG or DXF drawing of a design (STL and OBJ once the solid bodies
-// exist), written to a file through a temporary file renamed into place, or to standard output.
+// dentara-cli export: the SVG or DXF drawing of a design, or the STL or OBJ mesh of its selected
+// object, written to a file through a temporary file renamed into place, or to standard output.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,12 +32,14 @@ constexpr const char* kExportHelp =
     "                          [--select ID] [--time SECONDS] [--output FILE]\n"
     "\n"
     "Loads a design (a .dn file, or - for standard input) and writes its drawing: SVG at real\n"
-    "size in mm or inches, or an R12 DXF with a layer per part. Units, centre marks, labels,\n"
-    "guide circles and the curve tolerance are the design's own settings. On success prints\n"
-    "the path written.\n"
+    "size in mm or inches, or an R12 DXF with a layer per part; or the selected object's solids\n"
+    "at rest, side by side on the build plate, as binary STL or Wavefront OBJ. Units, centre\n"
+    "marks, labels, guide circles and the curve tolerance are the design's own settings. On\n"
+    "success prints the path written. A part whose solid cannot be closed is left out of a\n"
+    "mesh and named in a warning on standard error.\n"
     "\n"
     "Options:\n"
-    "  --format F       svg, dxf, stl or obj (stl and obj are not available yet)\n"
+    "  --format F       svg, dxf, stl or obj\n"
     "  --scope S        all (every part; the default for svg and dxf) or selected (the\n"
     "                   selected object only; always so for stl and obj)\n"
     "  --select ID      the object to take as selected instead of the design's own choice\n"
@@ -116,7 +118,7 @@ int runExport(const Args& args, std::ostream& out, std::ostream& err) {
     };
     const auto format = exports::formatNamed(value("format"));
     if (!format) return badOption(err, "--format: expected svg, dxf, stl or obj");
-    const bool drawing = exports::formatAvailable(*format);
+    const bool drawing = *format == exports::Format::Svg || *format == exports::Format::Dxf;
     exports::ExportScope scope =
         drawing ? exports::ExportScope::All : exports::ExportScope::Selected;
     if (options->has("scope")) {
@@ -139,10 +141,6 @@ int runExport(const Args& args, std::ostream& out, std::ostream& err) {
     if (options->has("output") && value("output") != "-" && isDesign(value("output"), designPath))
         return badOption(err, "--output: that is the design itself, which export never overwrites");
 
-    if (!drawing) {
-        err << exports::kMeshesNotAvailable << "\n";
-        return 1;
-    }
     auto read = loadDesign("export", designPath, err);
     if (!read) return 1;
     document::Document& doc = read->document;
@@ -162,6 +160,8 @@ int runExport(const Args& args, std::ostream& out, std::ostream& err) {
 
     const exports::ExportOutcome result =
         exports::exportFile({.doc = doc, .geo = geo, .kin = kin, .thetas = thetas}, *format, scope);
+    for (const std::string& warning : result.warnings)
+        err << "dentara-cli export: warning: " << warning << "\n";
     if (!result.outcome.ok) {
         err << result.outcome.reason << "\n";
         return 1;

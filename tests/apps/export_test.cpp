@@ -1,13 +1,16 @@
 // dentara-cli export: a drawing of every fixture in both formats, opened by the real consumers;
 // one-line refusals that leave no file behind; standard output; the proposed name in the
-// current folder; and a failed write that leaves the earlier file as it was.
+// current folder; and a failed write that leaves the earlier file as it was. Meshes of every
+// fixture checked by admesh, and the parts left out of them named on standard error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "core/document/document.h"
+#include "core/document/object.h"
 #include "persist/document_file.h"
+#include "support/admesh_check.h"
 #include "support/cli_run.h"
 #include "support/consumers.h"
 
@@ -91,12 +94,12 @@ TEST(ExportCommand, RefusesWithOneLineAndLeavesNoFile) {
         {{"export", noSelection, "--format", "dxf", "--scope", "selected", "--output", out},
          1,
          "Select an object first.\n"},
-        {{"export", good, "--format", "stl", "--output", out},
+        {{"export", noSelection, "--format", "stl", "--output", out},
          1,
-         "Not available yet: STL and OBJ come with the solid bodies.\n"},
-        {{"export", good, "--format", "obj", "--output", out},
+         "Select an object first.\n"},
+        {{"export", noSelection, "--format", "obj", "--output", out},
          1,
-         "Not available yet: STL and OBJ come with the solid bodies.\n"},
+         "Select an object first.\n"},
         {{"export", good, "--format", "png", "--output", out},
          2,
          "dentara-cli export: --format: expected svg, dxf, stl or obj\n"},
@@ -236,6 +239,89 @@ TEST(ExportCommand, AFailedWriteLeavesTheEarlierFileAsItWas) {
     const fs::path plain = folder / "plain.txt";
     std::ofstream(plain) << "new";
     EXPECT_EQ(fs::status(earlier).permissions(), fs::status(plain).permissions());
+}
+
+// ---- Meshes: the selected object's solids, checked by admesh -----------------------------------
+
+int objectLines(const std::string& obj) {
+    int n = 0;
+    for (size_t at = obj.find("\no "); at != std::string::npos; at = obj.find("\no ", at + 1)) ++n;
+    return n;
+}
+
+TEST(MeshExportCommand, WritesEveryFixtureAsCleanSolids) {
+    const fs::path folder = freshFolder("mesh_fixtures");
+    for (const auto& entry : fs::directory_iterator(kData)) {
+        if (entry.path().extension() != ".dn") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string stl = (folder / "mesh.stl").string(), obj = (folder / "mesh.obj").string();
+        for (const std::string& out : {stl, obj}) {
+            const testing::CliResult r =
+                runCli({"export", entry.path().string(), "--format", out.substr(out.size() - 3),
+                        "--output", out});
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, out + "\n");
+        }
+        const std::string data = readWhole(stl);
+        ASSERT_GE(data.size(), 84u);
+        const std::uint32_t n = std::uint8_t(data[80]) | std::uint8_t(data[81]) << 8 |
+                                std::uint8_t(data[82]) << 16 | std::uint32_t(std::uint8_t(data[83])) << 24;
+        EXPECT_EQ(data.size(), 84 + 50 * size_t(n));
+        const int parts = objectLines(readWhole(obj));
+        EXPECT_GE(parts, 1);
+        EXPECT_TRUE(testing::admeshClean(data, parts));
+    }
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"mesh.obj", "mesh.stl"}));
+}
+
+TEST(MeshExportCommand, ProposedNameAndStandardOutput) {
+    const std::string design = kData + "/default.dn";
+    const testing::CliResult r = runCli({"export", design, "--format", "stl", "--output", "-"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.starts_with("Dentara 3 STL"));
+    const fs::path folder = freshFolder("mesh_cwd");
+    const testing::ToolRun named =
+        testing::runTool("cd " + testing::quoted(folder.string()) + " && " +
+                         testing::quoted(DENTARA_CLI_PATH) + " export " + testing::quoted(design) +
+                         " --format obj");
+    EXPECT_EQ(named.code, 0);
+    EXPECT_EQ(named.output, "dn_gear N15 M2 PA20.obj\n");
+    EXPECT_TRUE(readWhole((folder / "dn_gear N15 M2 PA20.obj").string()).starts_with("# Dentara 3 OBJ (millimetres)\n"));
+}
+
+TEST(MeshExportCommand, PartsLeftOutAreNamedOnStandardError) {
+    // A chain set whose wheel A carries screw holes under the edge of its hub.
+    document::Document doc = document::defaultDocument();
+    document::Object& root = doc.objects.at(doc.rootId);
+    root = document::newObject(document::Kind::Chain, root.id);
+    auto& wheels = std::get<document::ChainParams>(root.params).wheels;
+    wheels[0].hub = {.side = document::HubSide::One, .d = 18, .w = 8};
+    wheels[0].screws = {.count = 4, .r = 9, .d = 2};
+    const fs::path folder = freshFolder("mesh_warnings");
+    const std::string design = (folder / "chain.dn").string();
+    std::ofstream(design, std::ios::binary) << persist::documentText(doc);
+    const std::string out = (folder / "chain.stl").string();
+    const std::string warning =
+        "dentara-cli export: warning: Chain Wheel Set 1 sprocket A was left out: its outlines "
+        "touch or cross, so its solid could not be closed.\n";
+
+    const testing::CliResult r = runCli({"export", design, "--format", "stl", "--output", out});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, warning);
+    EXPECT_TRUE(testing::admeshClean(readWhole(out), 1));
+
+    // Both wheels so: nothing is left, no file is written, and both are named.
+    wheels[1] = wheels[0];
+    std::ofstream(design, std::ios::binary) << persist::documentText(doc);
+    fs::remove(out);
+    const testing::CliResult none = runCli({"export", design, "--format", "obj", "--output", out});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, warning +
+                            "dentara-cli export: warning: Chain Wheel Set 1 sprocket B was left "
+                            "out: its outlines touch or cross, so its solid could not be closed.\n"
+                            "Nothing to export.\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

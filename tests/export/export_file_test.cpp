@@ -107,7 +107,7 @@ TEST(ExportFile, RefusesWithOneOfItsSentences) {
     };
     const Case cases[] = {
         {fixtures::inputOf(none), Format::Svg, ExportScope::Selected, kSelectFirst},
-        {fixtures::inputOf(gear), Format::Stl, ExportScope::Selected, kMeshesNotAvailable},
+        {fixtures::inputOf(none), Format::Stl, ExportScope::Selected, kSelectFirst},
         // Objects without geometry are skipped, which leaves nothing.
         {{.doc = gear.doc, .geo = noGeometry, .kin = gear.kin, .thetas = {}},
          Format::Dxf,
