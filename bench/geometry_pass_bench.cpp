@@ -2,12 +2,13 @@
 // (the same document again) and the warm rebuild after one tooth count changes.
 #include <benchmark/benchmark.h>
 
-#include "bench/gear_train.h"
+#include "bench/trains.h"
 #include "core/pass/geometry_pass.h"
 
 namespace {
 
 using namespace dentara;
+using dentara::bench::fiftyGearTrain;
 
 void BM_DefaultDocumentCold(benchmark::State& state) {
     const document::Document doc = document::defaultDocument();
@@ -19,7 +20,7 @@ void BM_DefaultDocumentCold(benchmark::State& state) {
 BENCHMARK(BM_DefaultDocumentCold)->Unit(benchmark::kMicrosecond);
 
 void BM_FiftyGearsCold(benchmark::State& state) {
-    const document::Document doc = bench::gearTrain(50);
+    const document::Document doc = fiftyGearTrain();
     for (auto _ : state) {
         geometry::GeometryCache cache;
         benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
@@ -28,7 +29,7 @@ void BM_FiftyGearsCold(benchmark::State& state) {
 BENCHMARK(BM_FiftyGearsCold)->Unit(benchmark::kMillisecond);
 
 void BM_FiftyGearsWarm(benchmark::State& state) {
-    const document::Document doc = bench::gearTrain(50);
+    const document::Document doc = fiftyGearTrain();
     geometry::GeometryCache cache;
     pass::buildGeometry(doc, cache);
     for (auto _ : state) benchmark::DoNotOptimize(pass::buildGeometry(doc, cache));
@@ -37,7 +38,7 @@ BENCHMARK(BM_FiftyGearsWarm)->Unit(benchmark::kMicrosecond);
 
 // Alternates one gear's tooth count, so every iteration rebuilds that gear and its meshes.
 void BM_FiftyGearsOneToothCountChanged(benchmark::State& state) {
-    document::Document doc = bench::gearTrain(50);
+    document::Document doc = fiftyGearTrain();
     geometry::GeometryCache cache;
     pass::buildGeometry(doc, cache);
     auto& p = std::get<document::GearParams>(doc.objects.at(ObjectId{25}).params);

@@ -44,8 +44,8 @@ units::UnitContext AppState::unitContext() const {
 
 bool AppState::hasSelection() const {
     if (doc_.selectedId) return true;
-    const auto it = doc_.extra.find("selected3d");
-    return it != doc_.extra.end() && !it->is_null();
+    const document::UnknownMember* picked = document::findUnknown(doc_.extra, "selected3d");
+    return picked && picked->json != "null";
 }
 
 // ---- The edit cycle ------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "bench/gear_train.h"
+#include "bench/trains.h"
 #include "core/document/document.h"
 #include "core/geometry/cache.h"
 #include "core/pass/geometry_pass.h"

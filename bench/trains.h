@@ -1,6 +1,4 @@
-// A long train of gears for the benchmarks: each meshes with, or every third sits on the axle
-// of, the one before; tooth counts vary from 18 to 57, shifts from 0 to 0.3, and every gear has
-// a 6 mm bore and a circle of four screws.
+// Designs the benchmarks share.
 #pragma once
 
 #include <variant>
@@ -9,6 +7,9 @@
 
 namespace dentara::bench {
 
+// A long train of gears: each meshes with, or every third sits on the axle of, the one before;
+// tooth counts vary from 18 to 57, shifts from 0 to 0.3, and every gear has a 6 mm bore and a
+// circle of four screws.
 inline document::Document gearTrain(int gears) {
     document::Document doc = document::defaultDocument();
     for (int i = 2; i <= gears; ++i) {
@@ -27,6 +28,17 @@ inline document::Document gearTrain(int gears) {
         p.hole = {.type = document::HoleType::Round, .d = 6};
         p.screws = {.count = 4, .r = 8, .d = 2.5, .angle = 0};
     }
+    return doc;
+}
+
+inline document::Document fiftyGearTrain() { return gearTrain(50); }
+
+// One spur gear of N teeth and module m, selected and driven.
+inline document::Document singleGear(int N, double module) {
+    document::Document doc = document::defaultDocument();
+    auto& p = std::get<document::GearParams>(doc.objects.at(doc.rootId).params);
+    p.N = N;
+    p.module = module;
     return doc;
 }
 
