@@ -6,9 +6,11 @@
 // Mesh tolerance 5 µm, as the files use. Each solid reports its triangles.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -202,6 +204,15 @@ void BM_CliExportStl40(benchmark::State& state) {
                 output = "--output", file = out, input = path;
     char* argv[] = {program.data(), command.data(), input.data(), format.data(),
                     stl.data(),     output.data(),  file.data(),  nullptr};
+    // The process's own processor time, which a busy machine does not stretch as it does the
+    // wall-clock time.
+    const auto childSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    };
+    const double before = childSeconds();
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
@@ -215,6 +226,9 @@ void BM_CliExportStl40(benchmark::State& state) {
             break;
         }
     }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((childSeconds() - before) * 1e3 /
+                           double(std::max<benchmark::IterationCount>(1, state.iterations())));
     std::remove(path.c_str());
     std::remove(out.c_str());
 }
