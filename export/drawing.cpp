@@ -24,6 +24,18 @@ bool nameCharacter(char c) {
            c == '-';
 }
 
+bool finiteMark(const scene::MarkLine& m) {
+    return finite(m.from) && finite(m.to);
+}
+
+bool drawableGuide(const scene::GuideCircle& g) {
+    return std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.r) && g.r > 0;
+}
+
+bool hasOutline(const scene::ScenePart& part) {
+    return part.world && !part.world->empty();
+}
+
 template <typename T, typename Keep>
 void keepOnly(std::vector<T>& items, Keep keep) {
     std::erase_if(items, [&](const T& item) { return !keep(item); });
@@ -47,17 +59,29 @@ std::vector<scene::ScenePart> drawableParts(std::vector<scene::ScenePart> parts)
     for (scene::ScenePart& part : parts) {
         if (!part.world) continue;
         keepOnly(*part.world, drawable);
-        keepOnly(part.marks,
-                 [](const scene::MarkLine& m) { return finite(m.from) && finite(m.to); });
+        keepOnly(part.marks, finiteMark);
         for (Polyline& stroke : part.labels) keepOnly(stroke, finite);
         keepOnly(part.labels, [](const Polyline& stroke) { return !stroke.empty(); });
-        keepOnly(part.guides, [](const scene::GuideCircle& g) {
-            return std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.r) && g.r > 0;
-        });
+        keepOnly(part.guides, drawableGuide);
     }
-    keepOnly(parts,
-             [](const scene::ScenePart& part) { return part.world && !part.world->empty(); });
+    keepOnly(parts, hasOutline);
     return parts;
+}
+
+const std::vector<scene::ScenePart>& drawableOnly(const std::vector<scene::ScenePart>& parts,
+                                                  std::vector<scene::ScenePart>& storage) {
+    const auto clean = [](const scene::ScenePart& part) {
+        const auto all = [](const auto& items, const auto& keep) {
+            return std::all_of(items.begin(), items.end(), keep);
+        };
+        return hasOutline(part) && all(*part.world, drawable) && all(part.marks, finiteMark) &&
+               all(part.guides, drawableGuide) && all(part.labels, [&](const Polyline& stroke) {
+                   return !stroke.empty() && all(stroke, finite);
+               });
+    };
+    if (std::all_of(parts.begin(), parts.end(), clean)) return parts;
+    storage = drawableParts(parts);
+    return storage;
 }
 
 std::optional<Extent> outlineExtent(const std::vector<scene::ScenePart>& parts) {

@@ -36,6 +36,11 @@ double unitScale(const ExportOptions& options);
 // without a loop is dropped whole. Empty when nothing can be drawn.
 std::vector<scene::ScenePart> drawableParts(std::vector<scene::ScenePart> parts);
 
+// `parts` itself when drawableParts would keep everything (the usual case, which then costs a
+// scan and no copy), else the drawable parts, kept in `storage`.
+const std::vector<scene::ScenePart>& drawableOnly(const std::vector<scene::ScenePart>& parts,
+                                                  std::vector<scene::ScenePart>& storage);
+
 struct Extent {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // mm, world
 };

@@ -38,13 +38,13 @@ public:
     explicit Writer(double k) : k_(k) {}
 
     void pair(int code, std::string_view value) {
-        text_ += std::to_string(code);
+        appendFixed(text_, code, 0);
         text_ += '\n';
         text_ += value;
         text_ += '\n';
     }
     void number(int code, double v) {
-        text_ += std::to_string(code);
+        appendFixed(text_, code, 0);
         text_ += '\n';
         appendFixed(text_, v * k_, kDxfDecimals);
         text_ += '\n';
@@ -94,20 +94,43 @@ void polyline(Writer& w, const std::string& layer, const Polyline& points, bool 
     w.pair(8, layer);
 }
 
-void entities(Writer& w, Layers& layers, const std::vector<scene::ScenePart>& parts,
-              const ExportOptions& options) {
-    const double e = dxfFlattening(options.tolerance);
+// The layers of one part; empty for what the part does not draw.
+struct PartLayers {
+    std::string outline, marks, guides, texts;
+};
+
+// Registers every layer the entities will use, in the order they first use them, so that the
+// table can be written before the entities.
+std::vector<PartLayers> assignLayers(Layers& layers, const std::vector<scene::ScenePart>& parts,
+                                     const ExportOptions& options) {
+    std::vector<PartLayers> assigned;
+    assigned.reserve(parts.size());
     for (const scene::ScenePart& part : parts) {
-        const std::string outlineLayer = layers.use(part.name, kWhite);
+        PartLayers& l = assigned.emplace_back();
+        l.outline = layers.use(part.name, kWhite);
+        if (options.marks && !part.marks.empty()) l.marks = layers.use(part.name + "_marks", kRed);
+        if (options.guides && !part.guides.empty())
+            l.guides = layers.use(part.name + "_guides", kBlue);
+        if (options.labels && !part.labels.empty())
+            l.texts = layers.use(part.name + "_texts", kWhite);
+    }
+    return assigned;
+}
+
+void entities(Writer& w, const std::vector<scene::ScenePart>& parts,
+              const std::vector<PartLayers>& layers, const ExportOptions& options) {
+    const double e = dxfFlattening(options.tolerance);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const scene::ScenePart& part = parts[i];
+        const PartLayers& l = layers[i];
         for (const Loop& loop : *part.world) {
             const Polyline points = geometry::flatten(loop.segments, e);
-            if (points.size() >= 2) polyline(w, outlineLayer, points, true);
+            if (points.size() >= 2) polyline(w, l.outline, points, true);
         }
-        if (options.marks && !part.marks.empty()) {
-            const std::string layer = layers.use(part.name + "_marks", kRed);
+        if (!l.marks.empty())
             for (const scene::MarkLine& m : part.marks) {
                 w.pair(0, "LINE");
-                w.pair(8, layer);
+                w.pair(8, l.marks);
                 w.number(10, m.from.x);
                 w.number(20, m.from.y);
                 w.pair(30, "0");
@@ -115,23 +138,18 @@ void entities(Writer& w, Layers& layers, const std::vector<scene::ScenePart>& pa
                 w.number(21, m.to.y);
                 w.pair(31, "0");
             }
-        }
-        if (options.guides && !part.guides.empty()) {
-            const std::string layer = layers.use(part.name + "_guides", kBlue);
+        if (!l.guides.empty())
             for (const scene::GuideCircle& g : part.guides) {
                 w.pair(0, "CIRCLE");
-                w.pair(8, layer);
+                w.pair(8, l.guides);
                 w.number(10, g.x);
                 w.number(20, g.y);
                 w.pair(30, "0");
                 w.number(40, g.r);
             }
-        }
-        if (options.labels && !part.labels.empty()) {
-            const std::string layer = layers.use(part.name + "_texts", kWhite);
+        if (!l.texts.empty())
             for (const Polyline& stroke : part.labels)
-                if (stroke.size() >= 2) polyline(w, layer, stroke, false);
-        }
+                if (stroke.size() >= 2) polyline(w, l.texts, stroke, false);
     }
 }
 
@@ -148,15 +166,14 @@ std::string layerName(std::string_view text) {
     return name.empty() ? "_" : name;
 }
 
-void writeDxf(std::ostream& out, const std::vector<scene::ScenePart>& given,
-              const ExportOptions& options) {
-    const std::vector<scene::ScenePart> parts = drawableParts(given);
+std::string dxfDocument(const std::vector<scene::ScenePart>& given, const ExportOptions& options) {
+    std::vector<scene::ScenePart> cleaned;
+    const std::vector<scene::ScenePart>& parts = drawableOnly(given, cleaned);
     const double k = unitScale(options);
     const bool imperial = options.unitSystem == document::UnitSystem::Imperial;
 
     Layers layers;
-    Writer body(k);
-    entities(body, layers, parts, options);
+    const std::vector<PartLayers> partLayers = assignLayers(layers, parts, options);
 
     Writer w(k);
     const Extent box = outlineExtent(parts).value_or(Extent{});
@@ -215,10 +232,16 @@ void writeDxf(std::ostream& out, const std::vector<scene::ScenePart>& given,
     w.pair(0, "ENDSEC");
     w.pair(0, "SECTION");
     w.pair(2, "ENTITIES");
-    w.text() += body.text();
+    entities(w, parts, partLayers, options);
     w.pair(0, "ENDSEC");
     w.pair(0, "EOF");
-    out.write(w.text().data(), static_cast<std::streamsize>(w.text().size()));
+    return std::move(w.text());
+}
+
+void writeDxf(std::ostream& out, const std::vector<scene::ScenePart>& parts,
+              const ExportOptions& options) {
+    const std::string text = dxfDocument(parts, options);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace dentara::exports

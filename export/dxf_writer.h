@@ -36,4 +36,7 @@ std::string layerName(std::string_view text);
 void writeDxf(std::ostream& out, const std::vector<scene::ScenePart>& parts,
               const ExportOptions& options);
 
+// The same file as one string, for callers that keep the bytes.
+std::string dxfDocument(const std::vector<scene::ScenePart>& parts, const ExportOptions& options);
+
 }  // namespace dentara::exports

@@ -128,13 +128,9 @@ std::pair<std::optional<ExportResult>, std::vector<std::string>> buildWithWarnin
     if (parts.empty()) return {};
     if (format == Format::Stl || format == Format::Obj) return meshFile(input, format);
     const ExportOptions options = exportOptions(input.doc.settings);
-    std::ostringstream out;
-    if (format == Format::Svg)
-        writeSvg(out, parts, options);
-    else
-        writeDxf(out, parts, options);
     return {ExportResult{.name = exportName(input, scope, formatName(format)),
-                         .data = std::move(out).str(),
+                         .data = format == Format::Svg ? svgDocument(parts, options)
+                                                       : dxfDocument(parts, options),
                          .type = std::string(mimeType(format))},
             {}};
 }

@@ -19,6 +19,16 @@ constexpr std::array<double, 10> kPowers = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7
 // Beyond 2^53 a double holds no fraction to round, and k would not fit the integer path.
 constexpr double kWholeNumbersOnly = 9007199254740992.0;
 
+// "00", "01", … "99": two digits per division.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 }  // namespace
 
 void appendFixed(std::string& out, double value, int decimals) {
@@ -42,20 +52,30 @@ void appendFixed(std::string& out, double value, int decimals) {
     }
     std::uint64_t magnitude =
         k < 0 ? static_cast<std::uint64_t>(-k) : static_cast<std::uint64_t>(k);
-    if (k < 0) out += '-';
-    std::array<char, 24> digits{};
-    int n = 0;
-    while (magnitude > 0 || n <= decimals) {
-        digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
+    // k's digits, written from the right two at a time, padded so that at least one digit
+    // stands before the point. |k| < 2^53 has at most 16 digits.
+    std::array<char, 32> buffer{};
+    char* const end = buffer.data() + buffer.size();
+    char* first = end;
+    while (magnitude >= 100) {
+        const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        *--first = kDigitPairs[pair + 1];
+        *--first = kDigitPairs[pair];
     }
-    // digits hold k backwards, with at least one digit before the point.
-    int lowest = 0;  // the first decimal that is not a trailing zero
-    while (lowest < decimals && digits[static_cast<std::size_t>(lowest)] == '0') ++lowest;
-    for (int i = n - 1; i >= decimals; --i) out += digits[static_cast<std::size_t>(i)];
-    if (lowest < decimals) {
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (end - first <= decimals) *--first = '0';
+    char* const point = end - decimals;
+    char* last = end;  // one past the last decimal that is not a trailing zero
+    while (last > point && last[-1] == '0') --last;
+    if (k < 0) out += '-';
+    out.append(first, point);
+    if (last > point) {
         out += '.';
-        for (int i = decimals - 1; i >= lowest; --i) out += digits[static_cast<std::size_t>(i)];
+        out.append(point, last);
     }
 }
 

@@ -69,9 +69,9 @@ std::vector<std::string> svgIds(const std::vector<scene::ScenePart>& parts) {
     return ids;
 }
 
-void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& given,
-              const ExportOptions& options) {
-    const std::vector<scene::ScenePart> parts = drawableParts(given);
+std::string svgDocument(const std::vector<scene::ScenePart>& given, const ExportOptions& options) {
+    std::vector<scene::ScenePart> cleaned;
+    const std::vector<scene::ScenePart>& parts = drawableOnly(given, cleaned);
     const Extent box = outlineExtent(parts).value_or(Extent{});
     Page page{
         .X0 = box.x0 - kSvgMargin, .Y1 = box.y1 + kSvgMargin, .k = unitScale(options), .text = {}};
@@ -81,6 +81,14 @@ void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& given,
     const std::string stroke = formatFixed(0.1 * page.k, kSvgDecimals);
 
     std::string& t = page.text;
+    // About 60 characters per segment and 14 per label point: one allocation for the file.
+    std::size_t size = 1024;
+    for (const scene::ScenePart& part : parts) {
+        for (const Loop& loop : *part.world) size += 60 * loop.segments.size();
+        for (const Polyline& line : part.labels) size += 14 * line.size();
+        size += 120 * (part.marks.size() + part.guides.size() + 1);
+    }
+    t.reserve(size);
     t += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Generator: Dentara 3 -->\n";
     t += "<svg xmlns=\"" + std::string(kSvgNamespace) + "\" version=\"1.1\" width=\"" + W + unit +
          "\" height=\"" + H + unit + "\" viewBox=\"0 0 " + W + " " + H + "\">\n";
@@ -138,7 +146,13 @@ void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& given,
         t += "</g>\n";
     }
     t += "</svg>\n";
-    out.write(t.data(), static_cast<std::streamsize>(t.size()));
+    return std::move(t);
+}
+
+void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& parts,
+              const ExportOptions& options) {
+    const std::string text = svgDocument(parts, options);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace dentara::exports

@@ -29,4 +29,7 @@ std::vector<std::string> svgIds(const std::vector<scene::ScenePart>& parts);
 void writeSvg(std::ostream& out, const std::vector<scene::ScenePart>& parts,
               const ExportOptions& options);
 
+// The same document as one string, for callers that keep the bytes.
+std::string svgDocument(const std::vector<scene::ScenePart>& parts, const ExportOptions& options);
+
 }  // namespace dentara::exports

@@ -7,79 +7,25 @@
 #include <cctype>
 #include <charconv>
 
+#include "persist/dn2.h"
+#include "persist/hex.h"
 #include "persist/document_json.h"
 #include "persist/json_text.h"
 #include "persist/json_value.h"
 #include "persist/loader.h"
 #include "persist/utf8.h"
+#include "persist/white_space.h"
 
 namespace dentara::persist {
 
 namespace {
-
-// Length of the white-space character at `pos` in UTF-8 text, or 0: the white space and line
-// terminators of JavaScript's String.prototype.trim, the byte-order mark among them.
-size_t whiteSpaceAt(std::string_view s, size_t pos) {
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
-    const std::string_view rest = s.substr(pos);
-    if (rest.starts_with("\xC2\xA0")) return 2;  // U+00A0
-    static constexpr std::array<std::string_view, 7> kThreeByte = {
-        "\xEF\xBB\xBF",  // U+FEFF byte-order mark
-        "\xE1\x9A\x80",  // U+1680
-        "\xE2\x80\xA8",  // U+2028
-        "\xE2\x80\xA9",  // U+2029
-        "\xE2\x80\xAF",  // U+202F
-        "\xE2\x81\x9F",  // U+205F
-        "\xE3\x80\x80",  // U+3000
-    };
-    for (const std::string_view w : kThreeByte)
-        if (rest.starts_with(w)) return 3;
-    // U+2000 to U+200A: E2 80 80 to E2 80 8A
-    if (rest.size() >= 3 && rest[0] == '\xE2' && rest[1] == '\x80' &&
-        static_cast<unsigned char>(rest[2]) >= 0x80 && static_cast<unsigned char>(rest[2]) <= 0x8A)
-        return 3;
-    return 0;
-}
-
-// Valid UTF-8 text without white space at either end.
-std::string_view trim(std::string_view s) {
-    size_t begin = 0;
-    while (begin < s.size()) {
-        const size_t n = whiteSpaceAt(s, begin);
-        if (n == 0) break;
-        begin += n;
-    }
-    // Scan forward, remembering where the last non-space character ends: UTF-8 is read
-    // forwards only.
-    size_t end = begin;
-    size_t pos = begin;
-    while (pos < s.size()) {
-        const size_t n = whiteSpaceAt(s, pos);
-        if (n > 0) {
-            pos += n;
-            continue;
-        }
-        ++pos;
-        while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
-        end = pos;
-    }
-    return s.substr(begin, end - begin);
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The code unit of a "\uXXXX" escape starting at `pos`, or -1.
 int escapedUnit(std::string_view s, size_t pos) {
     if (pos + 6 > s.size() || s[pos] != '\\' || s[pos + 1] != 'u') return -1;
     int unit = 0;
     for (size_t i = pos + 2; i < pos + 6; ++i) {
-        const int h = hexValue(s[i]);
+        const int h = hexDigitValue(s[i]);
         if (h < 0) return -1;
         unit = unit * 16 + h;
     }
@@ -189,6 +135,13 @@ std::optional<std::string> prepareJson(std::string_view s) {
     return out;
 }
 
+// JSON text that is valid UTF-8, parsed within the limits above.
+std::optional<nlohmann::ordered_json> parseValidJson(std::string_view text) {
+    const auto prepared = prepareJson(text);
+    if (!prepared) return std::nullopt;
+    return parseJson(*prepared);
+}
+
 }  // namespace
 
 std::string documentText(const document::Document& doc) {
@@ -199,17 +152,21 @@ void writeDocument(std::ostream& out, const document::Document& doc) {
     out << documentText(doc);
 }
 
+std::optional<nlohmann::ordered_json> parseDocumentJson(std::string_view text) {
+    if (text.size() > kMaxDocumentBytes) return std::nullopt;
+    return parseValidJson(trimWhiteSpace(repairUtf8(text)));
+}
+
 std::optional<ReadDocument> readDocumentText(std::string_view text) {
     if (text.size() > kMaxDocumentBytes) return std::nullopt;
     const std::string valid = repairUtf8(text);
-    const std::string_view trimmed = trim(valid);
+    const std::string_view trimmed = trimWhiteSpace(valid);
     if (!trimmed.starts_with('{')) {
-        // A previous-version link code. Until its import exists, such text cannot be read.
-        return std::nullopt;
+        auto converted = readDn2Code(trimmed);
+        if (!converted) return std::nullopt;
+        return ReadDocument{.document = std::move(*converted.value), .dn2 = true};
     }
-    const auto prepared = prepareJson(trimmed);
-    if (!prepared) return std::nullopt;
-    const auto json = parseJson(*prepared);
+    const auto json = parseValidJson(trimmed);
     if (!json) return std::nullopt;
     auto doc = loadDocument(*json);
     if (!doc) return std::nullopt;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,12 +33,16 @@ struct ReadDocument {
 
 // Reads document text of a file, the session or the autosave. White space at both ends is
 // trimmed (a byte-order mark counts as white space); text that then begins with "{" is JSON
-// and passes the loader. Other text would be a previous-version (DN2) link code, which this
-// program cannot import yet, so it gives nothing. Nothing, too, for a JSON syntax error, text
-// nested deeper than kMaxNesting (loader.h) or larger than the limits above, and a document
-// the loader rejects. Ill-formed UTF-8 is replaced by U+FFFD before parsing, and so are
-// \u escapes of unpaired surrogates. Never throws.
+// and passes the loader. Other text is read as a previous-version (DN2) link code (dn2.h),
+// whose converted document passes the loader too, and comes back with `dn2` set. Nothing for a
+// JSON syntax error, text nested deeper than kMaxNesting (loader.h) or larger than the limits
+// above, a rejected DN2 code and a document the loader rejects. Ill-formed UTF-8 is replaced by
+// U+FFFD before parsing, and so are \u escapes of unpaired surrogates. Never throws.
 std::optional<ReadDocument> readDocumentText(std::string_view text);
+
+// The JSON value of document text, read with the care and limits of readDocumentText but not
+// yet loaded: nothing for a syntax error or text beyond the limits. Never throws.
+std::optional<nlohmann::ordered_json> parseDocumentJson(std::string_view text);
 
 // The document's name for a file name: the name without a trailing ".dn3", ".dn", ".json" or
 // ".txt", compared without regard to case ("Clock.DN" → "Clock").

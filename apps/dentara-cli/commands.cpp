@@ -16,6 +16,8 @@ const std::vector<Command>& commands() {
         {"calc", "evaluate a field's expression and print the value in internal units", runCalc},
         {"solve", "print the kinematic solution of a design: forms, speeds and ratios as JSON", runSolve},
         {"info", "print the info box, warnings, loads and status line of every part of a design", runInfo},
+        {"share", "print the share code (or --url the share URL) of a design on one line", runShare},
+        {"import-link", "open link text (share URL or code, Dentara 2 link) and write the design", runImportLink},
         {"export", "write the SVG or DXF drawing of a design to a file", runExport},
     };
     return table;

@@ -31,6 +31,8 @@ int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
 int runCalc(const Args& args, std::ostream& out, std::ostream& err);
 int runSolve(const Args& args, std::ostream& out, std::ostream& err);
 int runInfo(const Args& args, std::ostream& out, std::ostream& err);
+int runShare(const Args& args, std::ostream& out, std::ostream& err);
+int runImportLink(const Args& args, std::ostream& out, std::ostream& err);
 int runExport(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

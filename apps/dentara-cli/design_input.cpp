@@ -37,22 +37,22 @@ std::optional<std::string> readFile(const std::string& path, std::string& error)
     return text;
 }
 
-std::string readStdin() {
+}  // namespace
+
+std::string readStandardInput(std::size_t limit) {
     std::string text;
     char buffer[1 << 16];
-    while (text.size() < kReadLimit && std::cin.read(buffer, sizeof buffer))
+    while (text.size() < limit && std::cin.read(buffer, sizeof buffer))
         text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
     text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
     return text;
 }
 
-}  // namespace
-
 std::optional<persist::ReadDocument> loadDesign(const std::string& command, const std::string& path,
                                                 std::ostream& err) {
     std::string text;
     if (path == "-") {
-        text = readStdin();
+        text = readStandardInput(kReadLimit);
     } else {
         std::string error;
         auto read = readFile(path, error);

@@ -80,7 +80,10 @@ std::optional<std::string> writeWhole(const std::filesystem::path& path, const s
         else
             done += static_cast<std::size_t>(n);
     }
-    if (error == 0 && fsync(fd) != 0) error = errno;
+    // The data reaches the disk before the rename, so that a crash cannot leave a renamed but
+    // empty file in place of the earlier one. The flush is most of the command's time on a
+    // slow disk (10 to 20 ms on a virtual one), and it is the price of that promise.
+    if (error == 0 && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {

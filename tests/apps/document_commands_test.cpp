@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "apps/dentara-cli/commands.h"
+#include "support/cli_run.h"
 
 namespace dentara::cli {
 namespace {
@@ -17,26 +18,9 @@ const std::string kData = DENTARA_TEST_DATA;
 const std::string kUnreadable =
     "This file could not be read as a Dentara 3 or Dentara 2 document.\n";
 
-struct CliRun {
-    int code = 0;
-    std::string out, err;
-};
-
-CliRun run(const Args& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-// Runs with `input` as standard input.
-CliRun runWithInput(const Args& args, const std::string& input) {
-    std::istringstream in(input);
-    std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-    CliRun result = run(args);
-    std::cin.rdbuf(saved);
-    std::cin.clear();
-    return result;
-}
+using CliRun = dentara::testing::CliResult;
+constexpr auto& run = dentara::testing::runCli;
+constexpr auto& runWithInput = dentara::testing::runCliWithInput;
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

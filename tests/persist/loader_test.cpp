@@ -9,7 +9,12 @@
 #include <numbers>
 #include <variant>
 
+#include "core/document/ranges.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/kinematics.h"
+#include "core/solver/loads.h"
 #include "fixtures.h"
+#include "persist/unknown_members.h"
 
 namespace dentara::persist {
 namespace {
@@ -77,9 +82,8 @@ TEST(Loader, FillsSettingsAndKeepsUnknownOnes) {
     ASSERT_TRUE(doc);
     Settings expected;
     expected.theme = Theme::Dark;
-    expected.extra = Json::parse(R"({"zeta": 1, "alpha": [true]})");
+    expected.extra = {{"zeta", "1"}, {"alpha", "[true]"}};
     EXPECT_EQ(doc->settings, expected);
-    EXPECT_EQ(doc->settings.extra.begin().key(), "zeta");
 }
 
 TEST(Loader, SettingsOfTheWrongTypeOrOutOfRangeFallBack) {
@@ -172,12 +176,13 @@ TEST(Loader, OldRackEndlessFlagBecomesDisplay) {
         ASSERT_TRUE(doc);
         const Object& rack = doc->objects.at(ObjectId{2});
         EXPECT_EQ(std::get<RackParams>(rack.params).display, c.expected);
-        EXPECT_FALSE(rack.extra.contains("endless"));
+        EXPECT_FALSE(unknownJson(rack.extra).contains("endless"));
     }
     // On any other kind `endless` means nothing to us and is kept as it was.
     const auto gear = load(withRoot(R"({"type": "gear", "endless": true})"));
     ASSERT_TRUE(gear);
-    EXPECT_EQ(gear->objects.at(ObjectId{1}).extra, Json::parse(R"({"endless": true})"));
+    EXPECT_EQ(unknownJson(gear->objects.at(ObjectId{1}).extra),
+              Json::parse(R"({"endless": true})"));
 }
 
 TEST(Loader, WheelSetsAreAlwaysSpur) {
@@ -325,9 +330,9 @@ TEST(Loader, NumbersBeyondTheDoubleRangeAreReplaced) {
     EXPECT_EQ(std::get<GearParams>(root.params).module, 2);
     EXPECT_EQ(root.angle, 0);
     EXPECT_FALSE(root.x);
-    EXPECT_EQ(root.extra, Json::parse(R"({"mine": [null, 2, 0, null, null]})"));
+    EXPECT_EQ(unknownJson(root.extra), Json::parse(R"({"mine": [null, 2, 0, null, null]})"));
     EXPECT_EQ(doc->settings.scale, 4);
-    EXPECT_EQ(doc->extra, Json::parse(R"({"other": {"a": null}, "big": null})"));
+    EXPECT_EQ(unknownJson(doc->extra), Json::parse(R"({"other": {"a": null}, "big": null})"));
 }
 
 // A value handed over by other code may hold infinities and NaN; they never reach the document.
@@ -347,7 +352,7 @@ TEST(Loader, NumbersThatAreNotFiniteAreReplaced) {
     const auto doc = loadDocument(value);
     ASSERT_TRUE(doc);
     Object expected = newObject(Kind::Rack, ObjectId{1});
-    expected.extra = Json::parse(R"({"mine": [null, 1]})");
+    expected.extra = {{"mine", "[null,1]"}};
     EXPECT_EQ(doc->objects.at(ObjectId{1}), expected);
     EXPECT_EQ(doc->nextId, ObjectId{2});
     EXPECT_EQ(doc->settings.curveTolerance, 0.002);
@@ -447,6 +452,80 @@ TEST(Loader, MeshAnglesOnGearsAreWrappedIntoAHalfTurn) {
     EXPECT_EQ(doc->objects.at(ObjectId{6}).angle, -3.14159);
 }
 
+// Stored numbers once reached the train unbounded: a drive at 1e308 rpm, an axle phase of
+// 1e308 or a wheel 1e308 mm across came out as infinities. Every such input is held in a range
+// that stays finite through the train.
+TEST(Loader, ExtremeInputsAreHeldSoTheTrainStaysFinite) {
+    const auto doc = load(R"({"objects": {
+        "1": {"type": "gear", "x": 1e308, "y": -1e308, "thickness": 1e308},
+        "2": {"type": "gear", "parentId": 1, "connection": "axle", "angle": 1e308},
+        "3": {"type": "rack", "parentId": 2, "connection": "mesh", "bodyHeight": 1e308},
+        "4": {"type": "gear", "parentId": 3, "connection": "mesh", "angle": -1e308},
+        "5": {"type": "belt", "parentId": 2, "connection": "axle", "belt": "FLAT", "angle": 7,
+              "distanceTarget": 1e308, "wheels": [{"D": 1e308}, {"D": 1e308}]},
+        "6": {"type": "internal", "parentId": 5, "connection": "axle", "rim": 1e308}},
+        "rootId": 1,
+        "drives": [{"id": 1, "rpm": 1e308, "load": {"mode": "power", "value": 1e308}}]})");
+    ASSERT_TRUE(doc);
+    const auto& objects = doc->objects;
+    EXPECT_EQ(objects.at(ObjectId{1}).x, kMaxPosition);
+    EXPECT_EQ(objects.at(ObjectId{1}).y, -kMaxPosition);
+    EXPECT_EQ(std::get<GearParams>(objects.at(ObjectId{1}).params).thickness, kMaxPartLength);
+    EXPECT_LE(std::abs(objects.at(ObjectId{2}).angle), std::numbers::pi);  // wrapped
+    EXPECT_EQ(std::get<RackParams>(objects.at(ObjectId{3}).params).bodyHeight, kMaxPartLength);
+    EXPECT_EQ(objects.at(ObjectId{4}).angle, -kMaxPosition);  // a distance along the rack
+    EXPECT_EQ(objects.at(ObjectId{5}).angle, 7);              // within a thousand turns: as stored
+    const auto& belt = std::get<BeltParams>(objects.at(ObjectId{5}).params);
+    EXPECT_EQ(belt.wheels[0].D, kMaxPartLength);
+    EXPECT_EQ(belt.distanceTarget, kMaxPartLength);
+    EXPECT_EQ(std::get<InternalParams>(objects.at(ObjectId{6}).params).rim, kMaxPartLength);
+    EXPECT_EQ(doc->drives.at(0).rpm, kMaxRpm);
+    EXPECT_EQ(doc->drives.at(0).load.value, kMaxLoad);
+
+    geometry::GeometryCache cache;
+    const pass::GeometryResult geo = pass::buildGeometry(*doc, cache);
+    const solver::Kinematics kin = solver::solveKinematics(*doc, geo);
+    const solver::Loads loads = solver::solveLoads(*doc, geo, kin);
+    const std::vector<double> thetas(kin.drives, 1.0);
+    ASSERT_EQ(kin.states.size(), objects.size());
+    for (const auto& [id, state] : kin.states) {
+        SCOPED_TRACE(id.value);
+        EXPECT_TRUE(std::isfinite(state.x) && std::isfinite(state.y));
+        EXPECT_TRUE(std::isfinite(solver::objectSpeed(kin, id)));
+        EXPECT_TRUE(std::isfinite(solver::rackSpeed(kin, id)));
+        if (state.rot) {
+            EXPECT_TRUE(std::isfinite(solver::valueAt(*state.rot, thetas)));
+        }
+        const solver::ObjectLoads& load = loads.byId.at(id);
+        EXPECT_TRUE(std::isfinite(load.Tin) && std::isfinite(load.Fin));
+        EXPECT_TRUE(std::isfinite(load.power));
+    }
+}
+
+// The negative load and the speeds just inside the range are kept or moved to the limit.
+TEST(Loader, DriveSpeedAndLoadAreHeldInTheirRanges) {
+    struct Case {
+        double rpm, value;
+        double keptRpm, keptValue;
+    };
+    const Case cases[] = {
+        {6, 1, 6, 1},
+        {-99999, 0, -99999, 0},
+        {-1e6, -3, -kMaxRpm, 0},
+        {2e5, 2e6, kMaxRpm, kMaxLoad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rpm);
+        Json value = Json::parse(withRoot(R"({"type": "gear"})"));
+        value["drives"] = Json::array(
+            {{{"id", 1}, {"rpm", c.rpm}, {"load", {{"mode", "torque"}, {"value", c.value}}}}});
+        const auto doc = loadDocument(value);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->drives.at(0).rpm, c.keptRpm);
+        EXPECT_EQ(doc->drives.at(0).load.value, c.keptValue);
+    }
+}
+
 TEST(Loader, DriveListFollowsTheRoles) {
     const std::string objects = R"("objects": {"1": {"type": "gear"},
         "2": {"type": "planetary", "parentId": 1, "connection": "axle",
@@ -501,10 +580,10 @@ TEST(Loader, KeepsUnknownMembersInTheirOrder) {
         "illustrations": [], "rootId": 1, "gears3d": {"1": 2}, "selected3d": null, "aa": "x",
         "drives": [{"id": 1, "q": true, "rpm": 3}]})");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->extra.dump(),
+    EXPECT_EQ(unknownJson(doc->extra).dump(),
               R"({"zz":1,"illustrations":[],"gears3d":{"1":2},"selected3d":null,"aa":"x"})");
-    EXPECT_EQ(doc->objects.at(ObjectId{1}).extra.dump(), R"({"b":2,"a":{"k":[1]}})");
-    EXPECT_EQ(doc->drives[0].extra.dump(), R"({"q":true})");
+    EXPECT_EQ(unknownJson(doc->objects.at(ObjectId{1}).extra).dump(), R"({"b":2,"a":{"k":[1]}})");
+    EXPECT_EQ(unknownJson(doc->drives[0].extra).dump(), R"({"q":true})");
 }
 
 TEST(Loader, ViewOfTheWrongShapeIsDropped) {

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::geometry {
 namespace {
@@ -21,9 +22,11 @@ ExternalGearInput gear(int N, double x = 0, double alphaDeg = 20, double tol = 0
 TEST(ExternalGear, DefaultGearFigures) {
     const ExternalGear g = externalGear(gear(15));
     EXPECT_DOUBLE_EQ(g.r, 15);
-    EXPECT_NEAR(g.rb, 14.0954, 1e-4);
+    EXPECT_NEAR(g.rb, 14.0954, 1e-4);  // 15·cos 20°
     EXPECT_DOUBLE_EQ(g.rf, 12.5);
     EXPECT_DOUBLE_EQ(g.ra, 17);
+    // Regression values, as this code fitted them when the checks of the tests below passed:
+    // segment counts, the fitting error and the undercut junction.
     EXPECT_EQ(g.stats.segmentsPerTooth, 12);
     EXPECT_EQ(g.stats.flank.trochoid, 2);
     EXPECT_EQ(g.stats.flank.involute, 3);
@@ -40,13 +43,13 @@ TEST(ExternalGear, DefaultGearFigures) {
 TEST(ExternalGear, SmallGearUndercutPointedTipAndNoUndercutFigures) {
     const ExternalGear n8 = externalGear(gear(8));
     EXPECT_TRUE(n8.undercut);
-    EXPECT_NEAR(n8.rStar, 7.69, 0.005);
+    EXPECT_NEAR(n8.rStar, 7.69, 0.005);  // regression value
     EXPECT_GT(n8.rStar, 1.02 * n8.rb);
-    EXPECT_NEAR(n8.rb, 7.5175, 1e-4);
+    EXPECT_NEAR(n8.rb, 7.5175, 1e-4);  // 8·cos 20°
 
     const ExternalGear pointed = externalGear(gear(8, 0.53));
     EXPECT_NEAR(pointed.r + 2 * (1 + 0.53), 11.06, 1e-12);  // the nominal tip it starts from
-    EXPECT_NEAR(pointed.ra, 11.0056, 0.0001);
+    EXPECT_NEAR(pointed.ra, 11.0056, 0.0001);               // regression value, checked just below
     // What is left at the lowered tip is exactly the minimum half-thickness 0.05·m.
     EXPECT_NEAR(involuteFlankAngle(pointed.psi, pointed.alpha, pointed.rb, pointed.ra) * pointed.ra,
                 0.1, 1e-9);
@@ -55,7 +58,9 @@ TEST(ExternalGear, SmallGearUndercutPointedTipAndNoUndercutFigures) {
     EXPECT_DOUBLE_EQ(n60.rf, 57.5);
     EXPECT_GT(n60.rf, n60.rb);
     EXPECT_FALSE(n60.undercut);
-    EXPECT_EQ(n60.stats.flank.trochoid, 1);
+    EXPECT_EQ(n60.stats.flank.trochoid, 1);  // regression value
+    // Without undercut the involute starts where the line of action meets the rack's root
+    // corner line: √(rb² + (r·sin α − 1.25·m / sin α)²) = √(56.382² + 13.211²) = 57.909.
     EXPECT_NEAR(n60.rStar, 57.91, 0.005);
 }
 
@@ -260,6 +265,53 @@ TEST(ExternalGear, TipReductionLowersTheTip) {
         if (g.types[i] == CurveType::Tip) {
             EXPECT_NEAR(length(bezierPoint(g.outline[i], 0.5)), g.ra, 1e-3);
         }
+}
+
+// Inputs that make no gear once gave thousands of non-finite or inverted segments.
+TEST(ExternalGear, InputsThatMakeNoGearGiveAFlaggedEmptyRecord) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        ExternalGearInput input;
+    };
+    const Case cases[] = {
+        {"m = 0", {.N = 15, .m = 0, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = -1", {.N = 15, .m = -1, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = NaN", {.N = 15, .m = nan, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = inf", {.N = 15, .m = inf, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = 0, tolerance absent", {.N = 15, .m = 0, .alpha = 20 * kDeg, .tol = {}}},
+        {"tolerance 0", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = 0}},
+        {"tolerance -0.002", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = -0.002}},
+        {"tolerance NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = nan}},
+        {"alpha 0", {.N = 15, .m = 2, .alpha = 0, .tol = 0.002}},
+        {"alpha 90°", {.N = 15, .m = 2, .alpha = 90 * kDeg, .tol = 0.002}},
+        {"alpha -20°", {.N = 15, .m = 2, .alpha = -20 * kDeg, .tol = 0.002}},
+        {"alpha NaN", {.N = 15, .m = 2, .alpha = nan, .tol = 0.002}},
+        {"shift NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .x = nan, .tol = 0.002}},
+        {"tip reduction inf",
+         {.N = 15, .m = 2, .alpha = 20 * kDeg, .tipReduction = inf, .tol = {}}},
+        {"backlash NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .backlash = nan, .tol = {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExternalGear g = externalGear(c.input);
+        EXPECT_TRUE(g.refused);
+        EXPECT_TRUE(g.outline.empty());
+        EXPECT_TRUE(g.types.empty());
+        EXPECT_TRUE(g.loops.empty());
+        EXPECT_EQ(g.stats, ExternalGearStats{});
+        EXPECT_EQ(g.r, 0);
+        EXPECT_EQ(g.ra, 0);
+        EXPECT_EQ(g.rf, 0);
+        EXPECT_EQ(g.N, 15);
+    }
+    // The edges of the accepted inputs still make gears.
+    for (const ExternalGearInput& in : {gear(15, 0, 10), gear(15, 0, 35), gear(15, 0, 20, 1e-4)}) {
+        const ExternalGear g = externalGear(in);
+        EXPECT_FALSE(g.refused);
+        EXPECT_TRUE(dentara::testing::closedAndContinuous(g.outline));
+    }
 }
 
 }  // namespace
