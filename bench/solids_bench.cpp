@@ -5,18 +5,15 @@
 // design; and dentara-cli's whole run for that gear (start, read, geometry, export, write).
 // Mesh tolerance 5 µm, as the files use. Each solid reports its triangles.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "bench/cli_process.h"
 #include "core/document/document.h"
 #include "core/document/object.h"
 #include "core/geometry/cache.h"
@@ -194,44 +191,26 @@ BENCHMARK_CAPTURE(BM_ExportFile40, herringbone_stl, HelixForm::Herringbone, expo
 BENCHMARK_CAPTURE(BM_ExportFile40, spur_obj, HelixForm::Spur, exports::Format::Obj)
     ->Unit(benchmark::kMillisecond);
 
-// dentara-cli export of the 40-tooth spur gear to STL, as a separate process each time.
-void BM_CliExportStl40(benchmark::State& state) {
+// dentara-cli export of the 40-tooth spur gear to STL, as a separate process each time: to a
+// file (written whole and flushed to the disk before it is renamed into place) or to standard
+// output.
+void cliExportStl40(benchmark::State& state, bool toFile) {
     const auto design = gear(HelixForm::Spur);
-    const std::string stem = "/tmp/dentara-bench-" + std::to_string(getpid());
+    const std::string stem = std::string(P_tmpdir) + "/dentara_bench_solids_forty";
     const std::string path = stem + ".dn", out = stem + ".stl";
     std::ofstream(path, std::ios::binary) << persist::documentText(design->doc);
-    std::string program = DENTARA_CLI_PATH, command = "export", format = "--format", stl = "stl",
-                output = "--output", file = out, input = path;
-    char* argv[] = {program.data(), command.data(), input.data(), format.data(),
-                    stl.data(),     output.data(),  file.data(),  nullptr};
-    // The process's own processor time, which a busy machine does not stretch as it does the
-    // wall-clock time.
-    const auto childSeconds = [] {
-        rusage usage{};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    };
-    const double before = childSeconds();
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("dentara-cli could not be started");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("dentara-cli export failed");
-            break;
-        }
-    }
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter((childSeconds() - before) * 1e3 /
-                           double(std::max<benchmark::IterationCount>(1, state.iterations())));
+    bench::runProcess(state, {DENTARA_CLI_PATH, "export", path, "--format", "stl", "--output",
+                              toFile ? out : "-"});
     std::remove(path.c_str());
     std::remove(out.c_str());
 }
-BENCHMARK(BM_CliExportStl40)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CliExportStl40ToFile(benchmark::State& state) {
+    cliExportStl40(state, true);
+}
+void BM_CliExportStl40ToStdout(benchmark::State& state) {
+    cliExportStl40(state, false);
+}
+BENCHMARK(BM_CliExportStl40ToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliExportStl40ToStdout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
