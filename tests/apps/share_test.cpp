@@ -55,7 +55,7 @@ TEST(ImportLinkCommand, WritesTheLinkedDesignWithNewViewSettings) {
     document::Document expected = fixture("full_train.dn");
     expected.view.reset();
     for (const std::string_view key : persist::kMembersLeftOutOfLinks)
-        expected.extra.erase(std::string(key));
+        document::eraseUnknown(expected.extra, key);
     expected = document::copyViewSettings(expected, document::defaultDocument());
     const std::string text = persist::documentText(expected);
 

@@ -26,7 +26,7 @@ const char* const kFixtures[] = {"default.dn", "full_train.dn", "damaged.dn"};
 // to the sender's program.
 Document withoutMembersLeftOut(Document doc) {
     doc.view.reset();
-    for (const std::string_view key : kMembersLeftOutOfLinks) doc.extra.erase(std::string(key));
+    for (const std::string_view key : kMembersLeftOutOfLinks) document::eraseUnknown(doc.extra, key);
     return doc;
 }
 
@@ -84,7 +84,7 @@ TEST(ShareCode, EveryFixtureRoundTrips) {
 TEST(ShareCode, LeavesOutTheViewAndTheSendersOwnMembers) {
     const Document sent = fullTrain();
     ASSERT_TRUE(sent.view);
-    ASSERT_TRUE(sent.extra.contains("illustrations"));
+    ASSERT_TRUE(document::findUnknown(sent.extra, "illustrations") != nullptr);
     const std::string code = shareCode(sent);
     const std::string json = inflateRaw(*base64Decode(code.substr(3)).value, 1 << 20).value.value();
     for (const char* key : {"\"view\"", "\"illustrations\"", "\"gears3d\"", "\"selected3d\""})
