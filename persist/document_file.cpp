@@ -127,12 +127,21 @@ bool overflows(std::string_view token) {
     return magnitude > 0;
 }
 
-// The JSON text ready for the parser, or nothing when it is nested too deeply or holds too
-// many values. Two things JavaScript reads but our parser refuses are mended: unpaired
-// surrogate escapes become "\ufffd", and numbers beyond the double range become null (as
-// JavaScript would write its Infinity back). Everything else is copied; malformed JSON is left
-// for the parser to refuse.
-std::optional<std::string> prepareJson(std::string_view s) {
+// The JSON text ready for the parser, or the reason why it is not read: nested too deeply or
+// holding too many values. Two things JavaScript reads but our parser refuses are mended:
+// unpaired surrogate escapes become "\ufffd", and numbers beyond the double range become null
+// (as JavaScript would write its Infinity back), padded with blanks to the number's length.
+// Everything else is copied, so the parser's error offsets point into `s`; malformed JSON is
+// left for the parser to refuse.
+struct PreparedJson {
+    std::string text;
+    std::string refusal;  // a sentence when the text is not to be parsed
+};
+
+PreparedJson prepareJson(std::string_view s) {
+    const auto refuse = [](std::string reason) {
+        return PreparedJson{.text = {}, .refusal = std::move(reason)};
+    };
     std::string out;
     out.reserve(s.size());
     int depth = 0;
@@ -145,7 +154,9 @@ std::optional<std::string> prepareJson(std::string_view s) {
             if (c == '"') {
                 inString = true;
             } else if (c == '{' || c == '[') {
-                if (++depth > kMaxNesting) return std::nullopt;
+                if (++depth > kMaxNesting)
+                    return refuse("It is nested deeper than " + std::to_string(kMaxNesting) +
+                                  " levels.");
                 ++values;
             } else if (c == '}' || c == ']') {
                 --depth;
@@ -155,11 +166,16 @@ std::optional<std::string> prepareJson(std::string_view s) {
                 size_t end = pos;
                 while (end < s.size() && isNumberChar(s[end])) ++end;
                 const std::string_view token = s.substr(pos, end - pos);
-                out += overflows(token) ? std::string_view("null") : token;
+                if (overflows(token))  // at least "1e309": never shorter than "null"
+                    out.append("null").append(token.size() - 4, ' ');
+                else
+                    out += token;
                 pos = end;
                 continue;
             }
-            if (values > kMaxJsonValues) return std::nullopt;
+            if (values > kMaxJsonValues)
+                return refuse("It holds more than " + std::to_string(kMaxJsonValues) +
+                              " JSON values.");
             out += c;
             ++pos;
             continue;
@@ -186,7 +202,25 @@ std::optional<std::string> prepareJson(std::string_view s) {
         out += c;
         ++pos;
     }
-    return out;
+    return {.text = std::move(out), .refusal = {}};
+}
+
+// "Syntax error at line L, column C." for the character at byte `at` of `text`, whose first
+// character stood at line `line`, column `column` of the whole text.
+std::string syntaxError(std::string_view text, std::size_t at, std::size_t line,
+                        std::size_t column) {
+    at = std::min(at, text.size());
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;  // the first byte of a character
+        }
+    }
+    const std::string where = at == text.size() ? "Unexpected end of text at line "
+                                                  : "Syntax error at line ";
+    return where + std::to_string(line) + ", column " + std::to_string(column) + ".";
 }
 
 }  // namespace
@@ -200,20 +234,38 @@ void writeDocument(std::ostream& out, const document::Document& doc) {
 }
 
 std::optional<ReadDocument> readDocumentText(std::string_view text) {
-    if (text.size() > kMaxDocumentBytes) return std::nullopt;
+    return readDocumentExplained(text).read;
+}
+
+ReadResult readDocumentExplained(std::string_view text) {
+    const auto refuse = [](std::string reason) {
+        return ReadResult{.read = std::nullopt, .reason = std::move(reason)};
+    };
+    if (text.size() > kMaxDocumentBytes)
+        return refuse("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
     const std::string valid = repairUtf8(text);
     const std::string_view trimmed = trim(valid);
+    if (trimmed.empty()) return refuse("It is empty.");
     if (!trimmed.starts_with('{')) {
         // A previous-version link code. Until its import exists, such text cannot be read.
-        return std::nullopt;
+        return refuse("It is not a JSON object: it does not begin with \"{\".");
     }
-    const auto prepared = prepareJson(trimmed);
-    if (!prepared) return std::nullopt;
-    const auto json = parseJson(*prepared);
-    if (!json) return std::nullopt;
-    auto doc = loadDocument(*json);
-    if (!doc) return std::nullopt;
-    return ReadDocument{.document = std::move(*doc), .dn2 = false};
+    const PreparedJson prepared = prepareJson(trimmed);
+    if (!prepared.refusal.empty()) return refuse(prepared.refusal);
+    const auto json = parseJsonText(prepared.text);
+    if (!json.value) {
+        // Lines and columns of the whole text: count the white space trimmed off first.
+        const std::string_view before(valid.data(), static_cast<size_t>(trimmed.data() - valid.data()));
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::string_view lastLine = before.substr(before.rfind('\n') + 1);
+        std::size_t column = 1;
+        for (const char c : lastLine) column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return refuse(syntaxError(prepared.text, json.errorAt, line, column));
+    }
+    auto loaded = loadDocumentExplained(*json.value);
+    if (!loaded.document) return refuse(std::move(loaded.reason));
+    return {.read = ReadDocument{.document = std::move(*loaded.document), .dn2 = false},
+            .reason = {}};
 }
 
 std::string documentName(std::string_view fileName) {

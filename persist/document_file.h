@@ -39,6 +39,16 @@ struct ReadDocument {
 // \u escapes of unpaired surrogates. Never throws.
 std::optional<ReadDocument> readDocumentText(std::string_view text);
 
+// readDocumentText with the reason why text gives no document: one whole sentence, such as
+// "Syntax error at line 3, column 7." (lines and columns count from 1, columns in characters),
+// "It is nested deeper than 100 levels.", "It holds more than 5000 objects.", "It is larger
+// than 64 MiB." or a rejection of the loader (loader.h).
+struct ReadResult {
+    std::optional<ReadDocument> read;
+    std::string reason;  // empty when there is a document
+};
+ReadResult readDocumentExplained(std::string_view text);
+
 // The document's name for a file name: the name without a trailing ".dn3", ".dn", ".json" or
 // ".txt", compared without regard to case ("Clock.DN" → "Clock").
 std::string documentName(std::string_view fileName);

@@ -4,38 +4,27 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "apps/dentara-cli/commands.h"
+#include "support/cli_run.h"
 
 namespace dentara::cli {
 namespace {
 
 const std::string kData = DENTARA_TEST_DATA;
 const std::string kUnreadable =
-    "This file could not be read as a Dentara 3 or Dentara 2 document.\n";
+    "This file could not be read as a Dentara 3 or Dentara 2 document. ";
+const std::string kNotAnObject = "It is not a JSON object: it does not begin with \"{\".\n";
 
-struct CliRun {
-    int code = 0;
-    std::string out, err;
-};
+using CliRun = testing::CliResult;
 
 CliRun run(const Args& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
+    return testing::runCli(args);
 }
 
-// Runs with `input` as standard input.
 CliRun runWithInput(const Args& args, const std::string& input) {
-    std::istringstream in(input);
-    std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-    CliRun result = run(args);
-    std::cin.rdbuf(saved);
-    std::cin.clear();
-    return result;
+    return testing::runCli(args, input);
 }
 
 std::string fileText(const std::string& path) {
@@ -147,9 +136,18 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
          "dentara-cli format: " + missing + ": No such file or directory\n",
          true},
         {{"check", dir.string()}, 1, "Is a directory", false},
-        {{"check", notADesign}, 1, kUnreadable, true},
-        {{"format", notADesign}, 1, kUnreadable, true},
-        {{"check", "--json", emptyFile}, 1, kUnreadable, true},
+        {{"check", notADesign},
+         1,
+         "dentara-cli check: " + notADesign + ": " + kUnreadable + kNotAnObject,
+         true},
+        {{"format", notADesign},
+         1,
+         "dentara-cli format: " + notADesign + ": " + kUnreadable + kNotAnObject,
+         true},
+        {{"check", "--json", emptyFile},
+         1,
+         "dentara-cli check: " + emptyFile + ": " + kUnreadable + "It is empty.\n",
+         true},
         {{"check"}, 2, "expected one DESIGN", false},
         {{"check", notADesign, emptyFile}, 2, "expected one DESIGN", false},
         {{"format"}, 2, "expected one DESIGN", false},
@@ -171,7 +169,7 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
     }
     const CliRun fromStdin = runWithInput({"format", "-"}, "d3:notalink");
     EXPECT_EQ(fromStdin.code, 1);
-    EXPECT_EQ(fromStdin.err, kUnreadable);
+    EXPECT_EQ(fromStdin.err, "dentara-cli format: standard input: " + kUnreadable + kNotAnObject);
     std::filesystem::remove_all(dir);
 }
 

@@ -12,7 +12,9 @@ namespace dentara::cli {
 namespace {
 
 using dentara::testing::CliResult;
-const auto run = dentara::testing::runCli;
+CliResult run(const Args& args) {
+    return dentara::testing::runCli(args);
+}
 
 nlohmann::json parsed(const CliResult& r) {
     EXPECT_EQ(r.code, 0) << r.err;

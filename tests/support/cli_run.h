@@ -13,9 +13,11 @@ struct CliResult {
     std::string out, err;
 };
 
-inline CliResult runCli(const cli::Args& args) {
+// `input` is what the command reads as standard input (the design "-").
+inline CliResult runCli(const cli::Args& args, const std::string& input = "") {
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int code = cli::runCli(args, out, err);
+    const int code = cli::runCli(args, in, out, err);
     return {code, out.str(), err.str()};
 }
 
