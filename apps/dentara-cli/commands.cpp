@@ -52,11 +52,11 @@ int dispatch(const Args& args, std::istream& in, std::ostream& out, std::ostream
     const std::string& first = args.front();
     if (first == "--help" || first == "-h" || first == "help") {
         printUsage(out);
-        return kDone;
+        return checkOutput(out, err, kPrefix, kDone);
     }
     if (first == "--version") {
         out << "dentara-cli " << version() << "\n";
-        return kDone;
+        return checkOutput(out, err, kPrefix, kDone);
     }
     if (const Command* c = findCommand(first))
         return runCommand(*c, Args(args.begin() + 1, args.end()), in, out, err);

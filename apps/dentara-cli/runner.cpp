@@ -206,6 +206,10 @@ int runCommand(const Command& command, const Args& args, std::istream& in, std::
         const int code = command.run(call);
         if (code != kDone) return code;
     }
+    return checkOutput(out, err, prefix, kDone);
+}
+
+int checkOutput(std::ostream& out, std::ostream& err, std::string_view prefix, int code) {
     // A full disk or a closed output shows when the buffered text is handed on: by one of the
     // writes of a long output, at the latest by this flush. (The stream keeps no reason.)
     out.flush();
@@ -214,7 +218,7 @@ int runCommand(const Command& command, const Args& args, std::istream& in, std::
                                  "closed");
         return kFailed;
     }
-    return kDone;
+    return code;
 }
 
 }  // namespace dentara::cli

@@ -131,6 +131,10 @@ private:
 int runCommand(const Command& command, const Args& args, std::istream& in, std::ostream& out,
                std::ostream& err);
 
+// Hands what `out` holds on and returns `code`, or, when the output could not be written (a full
+// disk, a closed pipe), writes "PREFIX: could not write the output: …" and returns kFailed.
+int checkOutput(std::ostream& out, std::ostream& err, std::string_view prefix, int code);
+
 // The help text of a command, as --help prints it.
 std::string helpText(const Command& command);
 
