@@ -24,6 +24,17 @@ void appendJsonNumber(std::string& out, double v) {
         out += '0';
         return;
     }
+    // Between these magnitudes JavaScript writes plain digits with a point, and the shortest
+    // fixed-point text that reads back as v has the same digits (whole numbers below 10^15
+    // are exact, so no digit beyond the shortest ones is asked for): one call does it.
+    constexpr double kPlainFrom = 1e-6, kPlainBelow = 1e15;
+    if (const double magnitude = std::fabs(v); magnitude >= kPlainFrom && magnitude < kPlainBelow) {
+        std::array<char, 40> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                          std::chars_format::fixed);
+        out.append(buffer.data(), result.ptr);
+        return;
+    }
     if (v < 0) {
         out += '-';
         v = -v;

@@ -1,6 +1,7 @@
 // dentara-cli solve: loads a design, builds its geometry and prints the kinematic solution —
 // every part's place, layer, rotation form and speed, and with --time its angle at that moment.
 // The output is written part by part as it is produced.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -21,9 +22,19 @@ using solver::RotationForm;
 // Farthest time --time accepts, s: about 30 years, far beyond any simulation.
 constexpr double kMaxTime = 1e9;
 
-void writeForm(JsonWriter& json, const RotationForm& form) {
+// {"k": one coefficient per drive (more when the form names a drive beyond them), "c"}.
+void writeForm(JsonWriter& json, const RotationForm& form, std::size_t drives) {
     json.beginObject();
-    json.member("k", form.k);
+    json.key("k");
+    json.beginArray();
+    auto term = form.terms.begin();
+    const std::size_t count = std::max(drives, solver::driveSpan(form));
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool stored = term != form.terms.end() && term->drive == i;
+        json.write(stored ? term->k : 0.0);
+        if (stored) ++term;
+    }
+    json.endArray();
     json.member("c", form.c);
     json.endObject();
 }
@@ -38,7 +49,7 @@ struct Moment {
 void writePieceMembers(JsonWriter& json, const char* key, const RotationForm& form,
                        const solver::Kinematics& kin, const Moment& at) {
     json.key(key);
-    writeForm(json, form);
+    writeForm(json, form, kin.drives);
     json.member("speed", solver::rateAt(form, kin.rpms));
     if (at.given) json.member("angle", solver::valueAt(form, at.thetas));
 }
@@ -63,7 +74,7 @@ void writePlanetaryMembers(JsonWriter& json, const solver::ObjectState& s,
     for (std::size_t i = 0; i < p.planets.size(); ++i) {
         json.beginObject();
         json.key("phi");
-        writeForm(json, p.planets[i].phi);
+        writeForm(json, p.planets[i].phi, kin.drives);
         writePieceMembers(json, "rot", p.planets[i].rot, kin, at);
         if (at.given) {
             const Point c = solver::planetCentre(s, i, at.thetas);
@@ -84,13 +95,13 @@ void writeObject(JsonWriter& json, const solver::ObjectState& s, const solver::K
     json.member("y", s.y);
     if (s.travel) {
         json.key("travel");
-        writeForm(json, *s.travel);
+        writeForm(json, *s.travel, kin.drives);
         json.member("speed", solver::rackSpeed(kin, s.id));
         json.member("ratio", solver::ratioToDrive1(kin, s.id));
         if (at.given) json.member("position", solver::valueAt(*s.travel, at.thetas));
     } else if (s.rot) {
         json.key("rot");
-        writeForm(json, *s.rot);
+        writeForm(json, *s.rot, kin.drives);
         json.member("speed", solver::objectSpeed(kin, s.id));
         json.member("ratio", solver::ratioToDrive1(kin, s.id));
         if (at.given) json.member("angle", solver::valueAt(*s.rot, at.thetas));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <utility>
 
 namespace dentara::solver {
@@ -69,6 +70,7 @@ public:
             const document::DriveTarget& t = doc.drives[i].target;
             if (t.member) memberDrives_.try_emplace({t.objectId, *t.member}, i);
         }
+        back_.insert(kin.back.begin(), kin.back.end());
     }
 
     void run() {
@@ -93,16 +95,14 @@ public:
     }
 
 private:
-    bool inBack(ObjectId id) const {
-        return std::find(kin_.back.begin(), kin_.back.end(), id) != kin_.back.end();
-    }
+    bool inBack(ObjectId id) const { return back_.contains(id); }
 
     ObjectState visit(const Object& object, const ObjectState* parent) {
         ObjectState s{.id = object.id, .type = document::kindOf(object)};
         ChildPlacement place;
         if (!parent) {
             place = placeRoot(object, 0);
-            s.inForm = unitForm(0, std::max<std::size_t>(kin_.drives, 1));
+            s.inForm = unitForm(0);
         } else {
             place = link(object, *parent, s);
         }
@@ -233,7 +233,6 @@ private:
         if (const auto it = geo_.objects.find(object.id); it != geo_.objects.end())
             entry = std::get_if<PlanetaryGeometry>(&it->second);
         SetSolveInput in{.incoming = s.inForm,
-                         .drives = kin_.drives,
                          .memberDrives = {},
                          .dirs = kin_.dirs,
                          .handMember = std::nullopt,
@@ -257,6 +256,7 @@ private:
     Kinematics& kin_;
     std::map<ObjectId, std::vector<ObjectId>> children_;
     std::map<std::pair<ObjectId, Member>, std::size_t> memberDrives_;
+    std::set<ObjectId> back_;  // kin_.back, for lookups
 };
 
 }  // namespace
