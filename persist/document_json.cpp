@@ -1,11 +1,11 @@
 // Records to JSON, member by member in the order a new document has them.
 #include "persist/document_json.h"
 
-#include <algorithm>
 #include <string>
 #include <variant>
 
 #include "persist/json_value.h"
+#include "persist/unknown_members.h"
 
 namespace dentara::persist {
 
@@ -21,21 +21,6 @@ Json optionalNumber(const std::optional<double>& v) {
 template <TextEnum E>
 Json word(E value) {
     return std::string(toString(value));
-}
-
-// Unknown members go after the known ones; a key that a known member already took is not
-// written twice. Only the few known members are searched, so that a record with very many
-// unknown members is still written in linear time.
-void appendExtra(Json& j, const Json& extra) {
-    if (!extra.is_object()) return;
-    const auto known = static_cast<std::ptrdiff_t>(j.size());
-    for (auto it = extra.begin(); it != extra.end(); ++it) {
-        const auto& members = j.get_ref<const Json::object_t&>();
-        const bool taken =
-            std::any_of(members.begin(), members.begin() + known,
-                        [&](const auto& member) { return member.first == it.key(); });
-        if (!taken) appendMember(j, it.key(), it.value());
-    }
 }
 
 Json holeJson(const Hole& h) {
@@ -209,7 +194,7 @@ Json settingsJson(const Settings& s) {
     j["visibility"] = word(s.visibility);
     j["projection"] = word(s.projection);
     j["curveTolerance"] = s.curveTolerance;
-    appendExtra(j, s.extra);
+    appendUnknown(j, s.extra);
     return j;
 }
 
@@ -225,7 +210,7 @@ Json driveJson(const Drive& d) {
     load["mode"] = word(d.load.mode);
     load["value"] = d.load.value;
     j["load"] = std::move(load);
-    appendExtra(j, d.extra);
+    appendUnknown(j, d.extra);
     return j;
 }
 
@@ -241,7 +226,7 @@ Json objectJson(const Object& o) {
     std::visit([&j](const auto& p) { addParams(j, p); }, o.params);
     if (o.x) j["x"] = *o.x;
     if (o.y) j["y"] = *o.y;
-    appendExtra(j, o.extra);
+    appendUnknown(j, o.extra);
     return j;
 }
 
@@ -261,7 +246,7 @@ Json documentJson(const Document& doc) {
     j["nextDriveId"] = doc.nextDriveId.value;
     j["selectedId"] = doc.selectedId ? Json(doc.selectedId->value) : Json(nullptr);
     if (doc.view) j["view"] = viewJson(*doc.view);
-    appendExtra(j, doc.extra);
+    appendUnknown(j, doc.extra);
     return j;
 }
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "core/document/drives.h"
-#include "persist/json_value.h"
+#include "core/document/ranges.h"
+#include "persist/unknown_members.h"
 
 namespace dentara::persist {
 
@@ -22,9 +23,6 @@ using Json = nlohmann::ordered_json;
 using namespace document;
 
 namespace {
-
-// Integers a JavaScript number holds exactly; beyond this a number is a double in any case.
-constexpr double kSafeInteger = 9007199254740991.0;  // 2^53 − 1
 
 // Stored angles at a limit of the panel may differ from our own degrees-to-radians product in
 // the last bit; values this close outside a limit (rad) are left alone rather than moved by it.
@@ -140,68 +138,37 @@ bool truthy(const Json& v) {
 
 // ---- Unknown members -------------------------------------------------------------------------
 
-// A copy of an unknown value holding what a JavaScript program would hold after reading it:
-// numbers that are not finite become null (that is how they are written back), integers beyond
-// 2^53 become the nearest double. Built node by node, never deeper than kMaxNesting.
-Json cleanValue(const Json& v, int depth) {
-    switch (v.type()) {
-        case Json::value_t::object: {
-            if (depth >= kMaxNesting) return nullptr;
-            Json out = Json::object();
-            for (auto it = v.begin(); it != v.end(); ++it)
-                appendMember(out, it.key(), cleanValue(it.value(), depth + 1));
-            return out;
-        }
-        case Json::value_t::array: {
-            if (depth >= kMaxNesting) return nullptr;
-            Json out = Json::array();
-            for (const Json& element : v) out.push_back(cleanValue(element, depth + 1));
-            return out;
-        }
-        case Json::value_t::number_float:
-            return std::isfinite(v.get<double>()) ? v : Json(nullptr);
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: {
-            const double d = v.get<double>();
-            return std::abs(d) > kSafeInteger ? Json(d) : v;
-        }
-        case Json::value_t::binary:
-        case Json::value_t::discarded:
-            return nullptr;
-        default:
-            return v;
-    }
-}
-
 // The members of `stored` whose keys are not in `known`, in their order.
 template <size_t N>
-Json unknownMembers(const Json& stored, const std::array<std::string_view, N>& known) {
-    Json extra = Json::object();
+UnknownMembers unknownMembers(const Json& stored, const std::array<std::string_view, N>& known) {
+    UnknownMembers extra;
     if (!stored.is_object()) return extra;
     for (auto it = stored.begin(); it != stored.end(); ++it)
         if (std::find(known.begin(), known.end(), it.key()) == known.end())
-            appendMember(extra, it.key(), cleanValue(it.value(), 1));
+            extra.push_back(keepUnknown(it.key(), it.value()));
     return extra;
 }
 
 // ---- Ranges ----------------------------------------------------------------------------------
 
-void clampCount(int& v, int lo, int hi) {
-    v = std::clamp(v, lo, hi);
+// The stored value held in the field's range (ranges.h). A stored angle at a limit of the panel
+// may differ from our own degrees-to-radians product in the last bit: within kAngleSlack outside
+// a limit it is left alone rather than moved by it.
+void keep(double& v, Field field) {
+    const ParameterRange& r = rangeOf(field);
+    if (r.quantity == units::Quantity::Angle && v >= r.min - kAngleSlack &&
+        v <= r.max + kAngleSlack)
+        return;
+    v = keepInRange(field, v);
 }
 
-void clampLength(double& v, double lo, double hi = HUGE_VAL) {
-    v = std::clamp(v, lo, hi);
+void keep(int& v, Field field) {
+    v = static_cast<int>(keepInRange(field, v));
 }
 
-void clampLength(std::optional<double>& v, double lo) {
-    if (v) *v = std::max(*v, lo);
-}
-
-void clampAngle(double& v, double loDeg, double hiDeg) {
-    const double lo = loDeg * kDegree, hi = hiDeg * kDegree;
-    if (v < lo - kAngleSlack) v = lo;
-    if (v > hi + kAngleSlack) v = hi;
+template <typename T>
+void keep(std::optional<T>& v, Field field) {
+    if (v) keep(*v, field);
 }
 
 // ---- Records ---------------------------------------------------------------------------------
@@ -233,13 +200,13 @@ void readHole(const Json* stored, Hole& h) {
         readNullable(o, "bore", h.bore);
         readNullable(o, "clearance", h.clearance);
     }
-    clampLength(h.d, 0);
-    clampLength(h.flat, 0);
-    clampLength(h.af, 0);
-    clampLength(h.bcd, 0);
-    clampLength(h.bore, 0);
-    clampLength(h.clearance, 0);
-    if (h.count) clampCount(*h.count, 1, 24);
+    keep(h.d, Field::HoleLength);
+    keep(h.flat, Field::HoleLength);
+    keep(h.af, Field::HoleLength);
+    keep(h.bcd, Field::HoleLength);
+    keep(h.bore, Field::HoleLength);
+    keep(h.clearance, Field::HoleLength);
+    keep(h.count, Field::NutCount);
 }
 
 void readScrews(const Json* stored, Screws& s) {
@@ -249,9 +216,9 @@ void readScrews(const Json* stored, Screws& s) {
         readNumber(*stored, "d", s.d);
         readNumber(*stored, "angle", s.angle);
     }
-    clampCount(s.count, 0, 24);
-    clampLength(s.r, 0);
-    clampLength(s.d, 0);
+    keep(s.count, Field::ScrewCount);
+    keep(s.r, Field::ScrewLength);
+    keep(s.d, Field::ScrewLength);
 }
 
 void readHub(const Json* stored, Hub& h) {
@@ -260,8 +227,8 @@ void readHub(const Json* stored, Hub& h) {
         readNumber(*stored, "d", h.d);
         readNumber(*stored, "w", h.w);
     }
-    clampLength(h.d, 0);
-    clampLength(h.w, 0);
+    keep(h.d, Field::HubLength);
+    keep(h.w, Field::HubLength);
 }
 
 void readHelix(const Json* stored, Helix& h) {
@@ -271,8 +238,8 @@ void readHelix(const Json* stored, Helix& h) {
         readWord(*stored, "hand", h.hand);
         readNullable(*stored, "gap", h.gap);
     }
-    clampAngle(h.angle, 1, 45);
-    clampLength(h.gap, 0);
+    keep(h.angle, Field::HelixAngle);
+    keep(h.gap, Field::HelixGap);
 }
 
 void readRoles(const Json* stored, Roles& r) {
@@ -286,8 +253,8 @@ void readRoles(const Json* stored, Roles& r) {
 void readTooth(const Json& o, double& module, double& pressureAngle) {
     readNumber(o, "module", module);
     readNumber(o, "pressureAngle", pressureAngle);
-    clampLength(module, 0.05, 100);
-    clampAngle(pressureAngle, 10, 35);
+    keep(module, Field::Module);
+    keep(pressureAngle, Field::PressureAngle);
 }
 
 constexpr std::array<std::string_view, 9> kCommonKeys = {
@@ -302,10 +269,10 @@ void readParams(const Json& o, GearParams& p) {
     readHole(find(o, "hole"), p.hole);
     readScrews(find(o, "screws"), p.screws);
     readHelix(find(o, "helix"), p.helix);
-    clampCount(p.N, 4, 400);
-    clampLength(p.shift, -1, 2);
-    clampLength(p.backlash, 0, 5);
-    clampLength(p.thickness, 0.1);
+    keep(p.N, Field::GearTeeth);
+    keep(p.shift, Field::Shift);
+    keep(p.backlash, Field::Backlash);
+    keep(p.thickness, Field::Thickness);
 }
 
 void readParams(const Json& o, InternalParams& p) {
@@ -317,11 +284,11 @@ void readParams(const Json& o, InternalParams& p) {
     readNumber(o, "thickness", p.thickness);
     readScrews(find(o, "screws"), p.screws);
     readHelix(find(o, "helix"), p.helix);
-    clampCount(p.N, 12, 400);
-    clampLength(p.shift, -1, 2);
-    clampLength(p.backlash, 0, 5);
-    clampLength(p.rim, 0.5);
-    clampLength(p.thickness, 0.1);
+    keep(p.N, Field::InternalTeeth);
+    keep(p.shift, Field::Shift);
+    keep(p.backlash, Field::Backlash);
+    keep(p.rim, Field::Rim);
+    keep(p.thickness, Field::Thickness);
 }
 
 void readParams(const Json& o, RackParams& p) {
@@ -339,10 +306,10 @@ void readParams(const Json& o, RackParams& p) {
         if (display == nullptr || display->is_null())
             p.display = truthy(*endless) ? RackDisplay::Fade : RackDisplay::Length;
     }
-    clampCount(p.teeth, 1, 1000);
-    clampLength(p.bodyHeight, 0.5);
-    clampLength(p.thickness, 0.1);
-    clampLength(p.endMargin, 0);
+    keep(p.teeth, Field::RackTeeth);
+    keep(p.bodyHeight, Field::BodyHeight);
+    keep(p.thickness, Field::Thickness);
+    keep(p.endMargin, Field::EndMargin);
 }
 
 void readParams(const Json& o, PlanetaryParams& p) {
@@ -360,13 +327,13 @@ void readParams(const Json& o, PlanetaryParams& p) {
     readHole(find(o, "planetHole"), p.planetHole);
     readScrews(find(o, "ringScrews"), p.ringScrews);
     readHelix(find(o, "helix"), p.helix);
-    clampCount(p.sunN, 4, 300);
-    clampCount(p.planetN, 4, 300);
-    clampCount(p.ringN, 12, 400);
-    clampCount(p.planets, 1, 12);
-    clampLength(p.backlash, 0, 5);
-    clampLength(p.rim, 0.5);
-    clampLength(p.thickness, 0.1);
+    keep(p.sunN, Field::SunTeeth);
+    keep(p.planetN, Field::PlanetTeeth);
+    keep(p.ringN, Field::RingTeeth);
+    keep(p.planets, Field::Planets);
+    keep(p.backlash, Field::Backlash);
+    keep(p.rim, Field::Rim);
+    keep(p.thickness, Field::Thickness);
 }
 
 // Wheel i of a chain or belt set is the default wheel i overlaid by the stored one.
@@ -386,14 +353,14 @@ void readParams(const Json& o, ChainParams& p) {
         readHole(isObject ? find(*stored, "hole") : nullptr, w.hole);
         readScrews(isObject ? find(*stored, "screws") : nullptr, w.screws);
         readHub(isObject ? find(*stored, "hub") : nullptr, w.hub);
-        clampCount(w.N, 6, 200);
+        keep(w.N, Field::ChainTeeth);
     }
     readNumber(o, "distanceTarget", p.distanceTarget);
     readNullable(o, "chamfer", p.chamfer);
     readHelix(find(o, "helix"), p.helix);
     p.helix.form = HelixForm::Spur;
-    clampLength(p.distanceTarget, 1);
-    if (p.chamfer) clampAngle(*p.chamfer, 0, 45);
+    keep(p.distanceTarget, Field::DistanceTarget);
+    keep(p.chamfer, Field::Chamfer);
 }
 
 void readParams(const Json& o, BeltParams& p) {
@@ -408,15 +375,15 @@ void readParams(const Json& o, BeltParams& p) {
         }
         readHole(isObject ? find(*stored, "hole") : nullptr, w.hole);
         readScrews(isObject ? find(*stored, "screws") : nullptr, w.screws);
-        clampCount(w.N, 8, 300);
-        clampLength(w.D, 2);
+        keep(w.N, Field::BeltTeeth);
+        keep(w.D, Field::FlatDiameter);
     }
     readNumber(o, "distanceTarget", p.distanceTarget);
     readNumber(o, "thickness", p.thickness);
     readHelix(find(o, "helix"), p.helix);
     p.helix.form = HelixForm::Spur;
-    clampLength(p.distanceTarget, 1);
-    clampLength(p.thickness, 0.1);
+    keep(p.distanceTarget, Field::DistanceTarget);
+    keep(p.thickness, Field::Thickness);
 }
 
 // Keys each kind reads itself; everything else of a stored object is an unknown member. A
@@ -463,9 +430,11 @@ std::optional<Object> rebuildObject(const Json& stored, ObjectId id) {
     readNullableWord(stored, "connection", object.connection);
     readNumber(stored, "angle", object.angle);
     readNullable(stored, "loadShare", object.loadShare);
-    if (object.loadShare) object.loadShare = std::clamp(*object.loadShare, 0.0, 1.0);
+    keep(object.loadShare, Field::LoadShare);
     if (const auto x = finiteNumber(find(stored, "x"))) object.x = *x;
     if (const auto y = finiteNumber(find(stored, "y"))) object.y = *y;
+    keep(object.x, Field::Position);
+    keep(object.y, Field::Position);
     std::visit([&stored](auto& p) { readParams(stored, p); }, object.params);
 
     const std::vector<std::string_view> known = kindKeys(*kind);
@@ -474,7 +443,7 @@ std::optional<Object> rebuildObject(const Json& stored, ObjectId id) {
         const bool isKnown =
             std::find(kCommonKeys.begin(), kCommonKeys.end(), key) != kCommonKeys.end() ||
             std::find(known.begin(), known.end(), key) != known.end();
-        if (!isKnown) appendMember(object.extra, key, cleanValue(it.value(), 1));
+        if (!isKnown) object.extra.push_back(keepUnknown(key, it.value()));
     }
     return object;
 }
@@ -502,9 +471,11 @@ Settings readSettings(const Json* stored) {
     readWord(o, "visibility", s.visibility);
     readWord(o, "projection", s.projection);
     readNumber(o, "curveTolerance", s.curveTolerance);
-    // Pixels per millimetre divides lengths in px; it has no panel range, but it must be above 0.
+    // Pixels per millimetre divides lengths in px: a value that is not above 0 means nothing,
+    // and falls back to the default rather than to the least scale.
     if (!(s.scale > 0)) s.scale = Settings{}.scale;
-    s.curveTolerance = std::clamp(s.curveTolerance, 0.0001, 0.05);
+    keep(s.scale, Field::Scale);
+    keep(s.curveTolerance, Field::CurveTolerance);
     s.extra = unknownMembers(o, kSettingsKeys);
     return s;
 }
@@ -521,10 +492,12 @@ std::optional<Drive> readDrive(const Json& stored) {
         readNullableWord(*target, "member", d.target.member);
     }
     readNumber(stored, "rpm", d.rpm);
+    keep(d.rpm, Field::Rpm);
     if (const Json* load = find(stored, "load"); load != nullptr && load->is_object()) {
         readWord(*load, "mode", d.load.mode);
         readNumber(*load, "value", d.load.value);
     }
+    keep(d.load.value, Field::LoadValue);
     d.extra = unknownMembers(stored, kDriveKeys);
     return d;
 }
@@ -578,16 +551,22 @@ void dropUnreachable(Document& doc) {
                   [&reached](const auto& entry) { return !reached.contains(entry.first); });
 }
 
-// The connection angle of a mesh child on a gear or an internal gear is a direction; the panel
-// shows it within −180° to 180°.
-void wrapConnectionAngles(Document& doc) {
+// A child of a rack stores its contact distance along the rack in `angle`, a length, held in
+// its range. On every other object `angle` is a direction or a phase (or unused): a mesh
+// child's direction on a gear or internal gear is wrapped into −π to π, where the panel shows
+// it, and any angle beyond its range is wrapped too, which turns the part the same way.
+void repairPlacements(Document& doc) {
     for (auto& [id, object] : doc.objects) {
-        if (object.connection != Connection::Mesh) continue;
         const Object* parent = parentOf(doc, id);
-        if (parent == nullptr) continue;
-        const Kind kind = kindOf(*parent);
-        if (kind != Kind::Gear && kind != Kind::Internal) continue;
-        if (std::abs(object.angle) > std::numbers::pi)
+        const Kind parentKind = parent != nullptr ? kindOf(*parent) : Kind::Gear;
+        if (parent != nullptr && parentKind == Kind::Rack) {
+            keep(object.angle, Field::ContactDistance);
+            continue;
+        }
+        const bool direction = object.connection == Connection::Mesh && parent != nullptr &&
+                               (parentKind == Kind::Gear || parentKind == Kind::Internal);
+        if ((direction && std::abs(object.angle) > std::numbers::pi) ||
+            !inRange(Field::Angle, object.angle))
             object.angle = std::remainder(object.angle, 2 * std::numbers::pi);
     }
 }
@@ -675,7 +654,7 @@ LoadResult loadDocumentExplained(const Json& value) {
     root->parentId.reset();
     root->connection.reset();
     dropUnreachable(doc);
-    wrapConnectionAngles(doc);
+    repairPlacements(doc);
 
     const int largestId = doc.objects.rbegin()->first.value;
     doc.nextId = ObjectId{std::max(storedNextId(find(value, "nextId")), largestId + 1)};

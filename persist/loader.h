@@ -32,17 +32,20 @@ inline constexpr int kMaxNesting = 100;
 //
 // Repaired:
 // - settings: the defaults overlaid by the stored settings; a value of the wrong type, an
-//   unknown word or a number that is not finite keeps the default; `scale` must be above 0;
-//   `curveTolerance` is clamped into 0.0001 to 0.05 mm;
+//   unknown word or a number that is not finite keeps the default; a `scale` not above 0
+//   becomes the default; numbers are held in their ranges (core/document/ranges.h);
 // - `version` becomes 1;
 // - objects: an entry whose key is not a positive whole number, or whose `type` is not one
 //   of the six kinds, is dropped; the rest are the kind's defaults overlaid field by field by
 //   the stored values (nested records too), with `id` taken from the key; wrong types, unknown
 //   words and non-finite numbers keep the default; counts are rounded to whole numbers; every
-//   parameter is clamped into the range the property panel accepts; lengths that cannot be
-//   negative are held at 0 or above; a mesh child's connection angle on a gear or internal gear
-//   is wrapped into −π to π; chain and belt sets get the spur form; an old rack's `endless` flag
-//   becomes its `display`;
+//   number is held in its range (ranges.h: the ranges of the property panel, and bounds far
+//   beyond any real part where the panel sets none, so that nothing can overflow through a
+//   train); the contact distance of a rack's child is held in its range; a mesh child's
+//   connection angle on a gear or internal gear, and any other `angle` beyond its range of a
+//   thousand turns, is wrapped into −π to π; chain and belt sets get the spur form; an old
+//   rack's `endless` flag becomes its `display`;
+// - drives: `rpm` and the load's value are held in their ranges;
 // - the root loses any parent and connection; objects that cannot be reached from the root
 //   (parent missing or dropped, parent cycles, a second parentless object) are dropped;
 // - `nextId` and `nextDriveId` become the larger of the stored value and one more than the

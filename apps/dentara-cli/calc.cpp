@@ -20,7 +20,7 @@ int runCalc(Call& call) {
                     "plain");
     context.quantity = units::quantityNamed(quantity).value_or(context.quantity);
     context.unitSystem = units::unitSystemNamed(read.choice("units", {"metric", "imperial"}, "metric"));
-    context.pxPerMm = read.number("scale", 4, 0.01, 10000);
+    context.pxPerMm = read.number("scale", document::Field::Scale);
     if (!read.ok()) return call.usageError(read.error());
 
     std::string text;
@@ -56,7 +56,7 @@ const Command kCalcCommand{
             {.name = "units", .value = "SYSTEM", .help = "metric or imperial (default metric)"},
             {.name = "scale",
              .value = "PX",
-             .help = "screen pixels per mm for the unit px, 0.01 to 10000 (default 4)"},
+             .help = "screen pixels per mm for the unit px, " + rangeText(document::Field::Scale)},
         },
     .run = runCalc,
 };

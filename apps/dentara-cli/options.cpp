@@ -35,15 +35,47 @@ std::string wordList(std::initializer_list<std::string_view> words) {
     return list;
 }
 
+// `lo` and `hi` are in units of `unit`: the value is compared as v·unit, so that a limit of
+// 10° (10·kDegree rad) admits exactly "10".
 double OptionReader::read(std::string_view name, double fallback, double lo, double hi,
-                          bool integer) {
+                          bool integer, double unit) {
     const auto text = call_.value(name);
     if (!ok() || !text) return fallback;
     const auto v = parseNumber(*text);
-    if (v && *v >= lo && *v <= hi && (!integer || std::floor(*v) == *v)) return *v;
+    if (v && *v * unit >= lo && *v * unit <= hi && (!integer || std::floor(*v) == *v)) return *v;
     refuse("--" + std::string(name) + ": expected " + (integer ? "a whole number" : "a number") +
-           " from " + shortNumber(lo) + " to " + shortNumber(hi) + " (got " + inQuotes(*text) + ")");
+           " from " + shortNumber(lo / unit) + " to " + shortNumber(hi / unit) + " (got " +
+           inQuotes(*text) + ")");
     return fallback;
+}
+
+std::string rangeText(document::Field field, double unit) {
+    return rangeText(field, unit, document::rangeOf(field).defaultValue / unit);
+}
+
+std::string rangeText(document::Field field, double unit, double fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return shortNumber(r.min / unit) + " to " + shortNumber(r.max / unit) + " (default " +
+           shortNumber(fallback) + ")";
+}
+
+double OptionReader::number(std::string_view name, document::Field field, double unit) {
+    return number(name, field, unit, document::rangeOf(field).defaultValue / unit);
+}
+
+double OptionReader::number(std::string_view name, document::Field field, double unit,
+                            double fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return read(name, fallback, r.min, r.max, r.whole, unit);
+}
+
+int OptionReader::whole(std::string_view name, document::Field field) {
+    return whole(name, field, static_cast<int>(document::rangeOf(field).defaultValue));
+}
+
+int OptionReader::whole(std::string_view name, document::Field field, int fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return static_cast<int>(read(name, fallback, r.min, r.max, true));
 }
 
 double OptionReader::number(std::string_view name, double fallback, double lo, double hi) {

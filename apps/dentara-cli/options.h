@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "apps/dentara-cli/runner.h"
+#include "core/document/ranges.h"
 
 namespace dentara::cli {
 
@@ -18,6 +19,11 @@ std::optional<double> parseNumber(std::string_view text);
 
 // Shortest text of a number as written in messages ("0.05", "400").
 std::string shortNumber(double v);
+
+// A field's range as an option shows it, in the option's unit (`unit` document units per one:
+// kDegree for an option in degrees): "4 to 400 (default 15)"; with `fallback`, that default.
+std::string rangeText(document::Field field, double unit = 1);
+std::string rangeText(document::Field field, double unit, double fallback);
 
 // "a", "a or b", "a, b or c".
 std::string wordList(std::initializer_list<std::string_view> words);
@@ -34,6 +40,13 @@ public:
     // The same for whole numbers: "15" and "15.0" are read, "15.5" is refused with
     // "--name: expected a whole number from lo to hi (got "15.5")".
     int whole(std::string_view name, int fallback, int lo, int hi);
+    // A design field's option, checked against the field's range (kParameterRanges) and read
+    // in the option's unit (`unit` document units per one); the field's default when not
+    // given, or `fallback` (in the option's unit). Whole numbers for a count.
+    double number(std::string_view name, document::Field field, double unit = 1);
+    double number(std::string_view name, document::Field field, double unit, double fallback);
+    int whole(std::string_view name, document::Field field);
+    int whole(std::string_view name, document::Field field, int fallback);
     // One of `words`; the fallback when not given. On failure:
     // "--name: expected a, b or c (got "text")".
     std::string choice(std::string_view name, std::initializer_list<std::string_view> words,
@@ -46,7 +59,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    double read(std::string_view name, double fallback, double lo, double hi, bool integer);
+    double read(std::string_view name, double fallback, double lo, double hi, bool integer,
+                double unit = 1);
 
     const Call& call_;
     std::string error_;

@@ -19,7 +19,7 @@ namespace dentara::cli {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kDeg = document::kDegree;
 
 enum class OutlineKind { External, Internal, Rack, Sprocket, Pulley };
 
@@ -65,16 +65,24 @@ constexpr OptionKinds kOptionKinds[] = {
     {"diameter", bit(OutlineKind::Pulley)},
 };
 
-// "N" or "N:X": N a whole number of teeth, 4 to 400 ("15.0" counts, as for --teeth), X a
-// shift from -1 to 2; nothing when malformed or out of range.
+// "N" or "N:X": N a gear's teeth ("15.0" counts, as for --teeth), X a shift, both in their
+// ranges; nothing when malformed or out of range.
 std::optional<geometry::Cutter> parseCutter(std::string_view text) {
     const auto colon = text.find(':');
     const auto teeth = parseNumber(text.substr(0, colon));
     const auto shift =
         colon == std::string_view::npos ? std::optional(0.0) : parseNumber(text.substr(colon + 1));
-    if (!teeth || !shift || std::floor(*teeth) != *teeth) return std::nullopt;
-    if (*teeth < 4 || *teeth > 400 || *shift < -1 || *shift > 2) return std::nullopt;
+    if (!teeth || !shift || !document::inRange(document::Field::GearTeeth, *teeth) ||
+        !document::inRange(document::Field::Shift, *shift))
+        return std::nullopt;
     return geometry::Cutter{static_cast<int>(*teeth), *shift};
+}
+
+std::string cutterRange() {
+    const auto& teeth = document::rangeOf(document::Field::GearTeeth);
+    const auto& shift = document::rangeOf(document::Field::Shift);
+    return shortNumber(teeth.min) + " to " + shortNumber(teeth.max) + " teeth, shift " +
+           shortNumber(shift.min) + " to " + shortNumber(shift.max);
 }
 
 void writeStats(JsonWriter& json, const geometry::ShapeStats& stats,
@@ -162,24 +170,25 @@ void writeRack(JsonWriter& json, const geometry::Rack& rack, int teeth) {
 }
 
 int runGear(Call& call, OutlineKind kind) {
+    using document::Field;
     OptionReader read(call);
-    const int teeth = kind == OutlineKind::External   ? read.whole("teeth", 15, 4, 400)
-                      : kind == OutlineKind::Internal ? read.whole("teeth", 30, 12, 400)
-                                                      : read.whole("teeth", 16, 1, 1000);
-    const double module = read.number("module", 2, 0.05, 100);
-    const double pressureDeg = read.number("pressure-angle", 20, 10, 35);
-    const double shift = read.number("shift", 0, -1, 2);
+    const int teeth = read.whole("teeth", kind == OutlineKind::External   ? Field::GearTeeth
+                                          : kind == OutlineKind::Internal ? Field::InternalTeeth
+                                                                          : Field::RackTeeth);
+    const double module = read.number("module", Field::Module);
+    const double pressureAngle = read.number("pressure-angle", Field::PressureAngle, kDeg) * kDeg;
+    const double shift = read.number("shift", Field::Shift);
     const double tipReduction = read.number("tip-reduction", 0, 0, 1);
-    const double backlash = read.number("backlash", 0, 0, 5);
-    const double rim = read.number("rim", 6, 0.5, 1000);
-    const double body = read.number("body", 6, 0.5, 1000);
-    const double tolerance = read.number("tolerance", 0.002, 0.0001, 0.05);
+    const double backlash = read.number("backlash", Field::Backlash);
+    const double rim = read.number("rim", Field::Rim);
+    const double body = read.number("body", Field::BodyHeight);
+    const double tolerance = read.number("tolerance", Field::CurveTolerance);
     std::vector<geometry::Cutter> cutters;
     for (const std::string& text : call.values("cutter")) {
         const auto cutter = parseCutter(text);
         if (!cutter)
-            read.refuse("--cutter: expected TEETH or TEETH:SHIFT with 4 to 400 teeth and a shift "
-                        "from -1 to 2 (got " + inQuotes(text) + ")");
+            read.refuse("--cutter: expected TEETH or TEETH:SHIFT with " + cutterRange() +
+                        " (got " + inQuotes(text) + ")");
         else
             cutters.push_back(*cutter);
     }
@@ -191,7 +200,7 @@ int runGear(Call& call, OutlineKind kind) {
             writeExternal(json, geometry::externalGear({
                                     .N = teeth,
                                     .m = module,
-                                    .alpha = pressureDeg * kDeg,
+                                    .alpha = pressureAngle,
                                     .x = shift,
                                     .tipReduction = tipReduction,
                                     .backlash = backlash / module,
@@ -202,7 +211,7 @@ int runGear(Call& call, OutlineKind kind) {
             writeInternal(json, geometry::internalGear({
                                     .N = teeth,
                                     .m = module,
-                                    .alpha = pressureDeg * kDeg,
+                                    .alpha = pressureAngle,
                                     .x = shift,
                                     .tol = tolerance,
                                     .backlash = backlash / module,
@@ -211,7 +220,7 @@ int runGear(Call& call, OutlineKind kind) {
                                 }));
             break;
         default:
-            writeRack(json, geometry::rackProfile(module, pressureDeg * kDeg, body / module), teeth);
+            writeRack(json, geometry::rackProfile(module, pressureAngle, body / module), teeth);
             break;
     }
     json.finish();
@@ -237,6 +246,8 @@ int runOutline(Call& call) {
 
 }  // namespace
 
+using document::Field;
+
 const Command kOutlineCommand{
     .name = "outline",
     .summary = "print the exact outline of one gear, sprocket or pulley as JSON",
@@ -256,48 +267,49 @@ const Command kOutlineCommand{
              .help = "external, internal, rack, sprocket or pulley (default external)"},
             {.name = "teeth",
              .value = "N",
-             .help = "external: teeth, 4 to 400 (default 15); internal: 12 to 400\n"
-                     "(default 30); rack: teeth drawn, 1 to 1000 (default 16); sprocket:\n"
-                     "6 to 200 (default 18); pulley: grooves of a toothed pulley, 8 to 300\n"
-                     "(default 20)"},
-            {.name = "module", .value = "MM", .help = "module in mm, 0.05 to 100 (default 2)"},
+             .help = "external: teeth, " + rangeText(Field::GearTeeth) + "; internal: " +
+                     rangeText(Field::InternalTeeth) + "; rack: teeth drawn, " +
+                     rangeText(Field::RackTeeth) + "; sprocket: " + rangeText(Field::ChainTeeth) +
+                     "; pulley: grooves of a toothed pulley, " + rangeText(Field::BeltTeeth)},
+            {.name = "module", .value = "MM", .help = "module in mm, " + rangeText(Field::Module)},
             {.name = "pressure-angle",
              .value = "DEG",
-             .help = "pressure angle in degrees, 10 to 35 (default 20)"},
+             .help = "pressure angle in degrees, " + rangeText(Field::PressureAngle, kDeg)},
             {.name = "shift",
              .value = "X",
-             .help = "external, internal: profile shift coefficient, -1 to 2 (default 0)"},
+             .help = "external, internal: profile shift coefficient, " + rangeText(Field::Shift)},
             {.name = "tip-reduction",
              .value = "K",
              .help = "external: tip reduction coefficient (x module), 0 to 1 (default 0)"},
             {.name = "backlash",
              .value = "MM",
-             .help = "external, internal: circumferential backlash in mm, 0 to 5 (default 0)"},
+             .help = "external, internal: circumferential backlash in mm, " +
+                     rangeText(Field::Backlash)},
             {.name = "rim",
              .value = "MM",
-             .help = "internal: rim outside the tooth roots, 0.5 to 1000 (default 6)"},
+             .help = "internal: rim outside the tooth roots, " + rangeText(Field::Rim)},
             {.name = "cutter",
              .value = "N[:X]",
-             .help = "internal: a gear meshing with the ring that shapes narrow space\n"
-                     "bottoms, 4 to 400 teeth, shift -1 to 2; repeatable (default: one\n"
-                     "cutter chosen from the ring's teeth)",
+             .help = "internal: a gear meshing with the ring that shapes narrow space bottoms, " +
+                     cutterRange() + "; repeatable (default: one cutter chosen from the ring's "
+                                     "teeth)",
              .repeatable = true},
             {.name = "body",
              .value = "MM",
-             .help = "rack: body below the tooth roots, 0.5 to 1000 (default 6)"},
+             .help = "rack: body below the tooth roots, " + rangeText(Field::BodyHeight)},
             {.name = "tolerance",
              .value = "MM",
-             .help = "curve fitting tolerance in mm, 0.0001 to 0.05 (default 0.002)"},
+             .help = "curve fitting tolerance in mm, " + rangeText(Field::CurveTolerance)},
             {.name = "chain",
              .value = "KEY",
              .help = "sprocket: chain size from the catalogue (default 04C)"},
             {.name = "belt",
              .value = "KEY",
-             .help = "pulley: belt profile from the catalogue, FLAT for a flat belt\n"
-                     "(default HTD5M)"},
+             .help = "pulley: belt profile from the catalogue, FLAT for a flat belt (default "
+                     "HTD5M)"},
             {.name = "diameter",
              .value = "MM",
-             .help = "pulley: diameter of a flat-belt pulley, 2 to 10000 (default 30)"},
+             .help = "pulley: diameter of a flat-belt pulley, " + rangeText(Field::FlatDiameter)},
         },
     .run = runOutline,
 };

@@ -14,7 +14,11 @@ namespace dentara::cli {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+using document::Field;
+
+constexpr double kDeg = document::kDegree;
+// Member 2's teeth unless given: twice the default driver's, a ring's in the default range.
+constexpr int kTeeth2 = 30;
 
 int runPair(Call& call) {
     OptionReader read(call);
@@ -24,16 +28,16 @@ int runPair(Call& call) {
         for (const char* option : {"teeth2", "shift2", "backlash2"})
             if (call.has(option))
                 return call.usageError("--" + std::string(option) + ": not for --kind rack");
-    const int teeth1 = read.whole("teeth1", 15, 4, 400);
-    const int teeth2 = kind == "internal" ? read.whole("teeth2", 30, 12, 400)
-                                          : read.whole("teeth2", 30, 4, 400);
-    const double shift1 = read.number("shift1", 0, -1, 2);
-    const double shift2 = read.number("shift2", 0, -1, 2);
-    const double module = read.number("module", 2, 0.05, 100);
-    const double alpha = read.number("pressure-angle", 20, 10, 35) * kDeg;
-    const double backlash1 = read.number("backlash1", 0, 0, 5);
-    const double backlash2 = read.number("backlash2", 0, 0, 5);
-    const double tolerance = read.number("tolerance", 0.002, 0.0001, 0.05);
+    const int teeth1 = read.whole("teeth1", Field::GearTeeth);
+    const int teeth2 = read.whole(
+        "teeth2", kind == "internal" ? Field::InternalTeeth : Field::GearTeeth, kTeeth2);
+    const double shift1 = read.number("shift1", Field::Shift);
+    const double shift2 = read.number("shift2", Field::Shift);
+    const double module = read.number("module", Field::Module);
+    const double alpha = read.number("pressure-angle", Field::PressureAngle, kDeg) * kDeg;
+    const double backlash1 = read.number("backlash1", Field::Backlash);
+    const double backlash2 = read.number("backlash2", Field::Backlash);
+    const double tolerance = read.number("tolerance", Field::CurveTolerance);
     if (!read.ok()) return call.usageError(read.error());
 
     const auto gear = [&](int N, double x, double k, double backlash) {
@@ -97,29 +101,29 @@ const Command kPairCommand{
     .options =
         {
             {.name = "kind", .value = "KIND", .help = "external, internal or rack (default external)"},
-            {.name = "teeth1", .value = "N", .help = "teeth of member 1, 4 to 400 (default 15)"},
+            {.name = "teeth1", .value = "N", .help = "teeth of member 1, " + rangeText(Field::GearTeeth)},
             {.name = "teeth2",
              .value = "N",
-             .help = "teeth of member 2, 4 to 400, a ring 12 to 400 (default 30;\n"
-                     "not for racks)"},
-            {.name = "shift1", .value = "X", .help = "profile shift of member 1, -1 to 2 (default 0)"},
+             .help = "teeth of member 2, " + rangeText(Field::GearTeeth, 1, kTeeth2) + ", a ring " +
+                     rangeText(Field::InternalTeeth, 1, kTeeth2) + "; not for racks"},
+            {.name = "shift1", .value = "X", .help = "profile shift of member 1, " + rangeText(Field::Shift)},
             {.name = "shift2",
              .value = "X",
-             .help = "profile shift of member 2, -1 to 2 (default 0; not for racks)"},
-            {.name = "module", .value = "MM", .help = "module in mm, 0.05 to 100 (default 2)"},
+             .help = "profile shift of member 2, " + rangeText(Field::Shift) + "; not for racks"},
+            {.name = "module", .value = "MM", .help = "module in mm, " + rangeText(Field::Module)},
             {.name = "pressure-angle",
              .value = "DEG",
-             .help = "pressure angle in degrees, 10 to 35 (default 20)"},
+             .help = "pressure angle in degrees, " + rangeText(Field::PressureAngle, kDeg)},
             {.name = "backlash1",
              .value = "MM",
-             .help = "circumferential backlash of member 1 in mm, 0 to 5 (default 0)"},
+             .help = "circumferential backlash of member 1 in mm, " + rangeText(Field::Backlash)},
             {.name = "backlash2",
              .value = "MM",
-             .help = "circumferential backlash of member 2 in mm, 0 to 5 (default 0;\n"
-                     "not for racks)"},
+             .help = "circumferential backlash of member 2 in mm, " + rangeText(Field::Backlash) +
+                     "; not for racks"},
             {.name = "tolerance",
              .value = "MM",
-             .help = "curve fitting tolerance in mm, 0.0001 to 0.05 (default 0.002)"},
+             .help = "curve fitting tolerance in mm, " + rangeText(Field::CurveTolerance)},
         },
     .run = runPair,
 };

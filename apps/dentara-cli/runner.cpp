@@ -13,9 +13,39 @@ namespace {
 
 // Gap between the option column and the help column.
 constexpr std::size_t kColumnGap = 2;
+// Help lines are wrapped at this many characters, as the about texts are written.
+constexpr std::size_t kHelpWidth = 92;
+
+// The lines of an option's help in a column `width` characters wide: its own line breaks
+// kept, longer lines wrapped at blanks.
+std::vector<std::string> wrapped(std::string_view help, std::size_t width) {
+    std::vector<std::string> lines;
+    while (true) {
+        const auto newline = help.find('\n');
+        std::string_view line = help.substr(0, newline);
+        do {
+            std::size_t cut = line.size();
+            // Characters, not bytes: continuation bytes of UTF-8 take no column.
+            std::size_t columns = 0;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+                if (++columns > width) {
+                    const auto blank = line.rfind(' ', i);
+                    cut = blank == std::string_view::npos || blank == 0 ? i : blank;
+                    break;
+                }
+            }
+            lines.emplace_back(line.substr(0, cut));
+            line.remove_prefix(std::min(line.size(), cut + (cut < line.size() && line[cut] == ' ')));
+        } while (!line.empty());
+        if (newline == std::string_view::npos) break;
+        help.remove_prefix(newline + 1);
+    }
+    return lines;
+}
 
 // The help flag every command takes.
-constexpr Option kHelpOption{.name = "help", .value = "", .help = "show this text"};
+const Option kHelpOption{.name = "help", .value = "", .help = "show this text"};
 
 const Option* findOption(const Command& command, std::string_view name) {
     if (name == kHelpOption.name) return &kHelpOption;
@@ -167,19 +197,17 @@ std::string helpText(const Command& command) {
     width += kColumnGap;
 
     text += "\nOptions:\n";
+    const std::size_t helpWidth = width + 2 < kHelpWidth ? kHelpWidth - width - 2 : 40;
     for (const Option* option : options) {
         std::string column = optionColumn(*option);
         column.resize(width, ' ');
-        std::string_view help = option->help;
         bool first = true;
-        while (true) {
-            const auto newline = help.find('\n');
-            text += "  " + (first ? column : std::string(width, ' '));
-            text += help.substr(0, newline);
+        for (const std::string& line : wrapped(option->help, helpWidth)) {
+            text += "  ";
+            text += first ? column : std::string(width, ' ');
+            text += line;
             text += "\n";
             first = false;
-            if (newline == std::string_view::npos) break;
-            help.remove_prefix(newline + 1);
         }
     }
     return text;

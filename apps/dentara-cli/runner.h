@@ -21,7 +21,8 @@
 // then declaring it in commands.h and listing it in commands() (commands.cpp); tests run command
 // lines in-process with tests/support/cli_run.h. The runner adds --help to every command and
 // builds its help text: "Usage: dentara-cli solve " + usage, the about text, and the options
-// in aligned columns (a '\n' in an option's help starts a further line in the same column).
+// in aligned columns, wrapped at 92 characters (a '\n' in an option's help starts a further line
+// in the same column).
 // Inside `run`, read the options (options.h), then load the design, then write the result:
 //
 //   OptionReader read(call);
@@ -69,7 +70,7 @@ inline constexpr int kBadUsage = 2;  // the command line is wrong
 struct Option {
     std::string_view name;   // without "--"
     std::string_view value;  // placeholder shown in the help ("MM"); empty for a flag
-    std::string_view help;   // '\n' starts a further line in the help column
+    std::string help;        // '\n' starts a further line in the help column
     bool repeatable = false;
 };
 

@@ -48,7 +48,7 @@ int runSprocketOutline(Call& call) {
         return call.usageError("--chain: expected one of " + keyList(true) + " (got " + inQuotes(key) +
                                ")");
     OptionReader read(call);
-    const int teeth = read.whole("teeth", 18, 6, 200);
+    const int teeth = read.whole("teeth", document::Field::ChainTeeth);
     if (!read.ok()) return call.usageError(read.error());
 
     const geometry::Sprocket s = geometry::sprocketProfile(teeth, chain->p, chain->d1);
@@ -79,8 +79,8 @@ int runPulleyOutline(Call& call) {
     if (!flat && call.has("diameter"))
         return call.usageError("--diameter: only for a flat belt (use --teeth)");
     OptionReader read(call);
-    const int teeth = read.whole("teeth", 20, 8, 300);
-    const double diameter = read.number("diameter", 30, 2, 10000);
+    const int teeth = read.whole("teeth", document::Field::BeltTeeth);
+    const double diameter = read.number("diameter", document::Field::FlatDiameter);
     if (!read.ok()) return call.usageError(read.error());
 
     const geometry::Pulley p = flat ? geometry::flatPulley(diameter / 2)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <variant>
 
+#include "core/document/ranges.h"
+
 namespace dentara::document {
 
 namespace {
@@ -82,7 +84,9 @@ std::optional<TeethLimits> teethLimits(const Document& doc, ObjectId id) {
     const Kind kind = kindOf(*object);
     if (!isGearLike(kind)) return std::nullopt;
 
-    TeethLimits limits{.min = kind == Kind::Internal ? 12 : 4, .max = 400};
+    const ParameterRange& own =
+        rangeOf(kind == Kind::Internal ? Field::InternalTeeth : Field::GearTeeth);
+    TeethLimits limits{.min = int(own.min), .max = int(own.max)};
     for (ObjectId partnerId : meshPartners(doc, id)) {
         const Object& partner = *findObject(doc, partnerId);
         const Kind theirs = kindOf(partner);

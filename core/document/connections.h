@@ -43,12 +43,12 @@ std::set<ObjectId> meshGroup(const Document& doc, ObjectId id);
 std::optional<int> teethOf(const Object& object);
 
 struct TeethLimits {
-    int min = 4;    // teeth
-    int max = 400;  // teeth, never below min
+    int min = 0;  // teeth
+    int max = 0;  // teeth, never below min
     friend bool operator==(const TeethLimits&, const TeethLimits&) = default;
 };
 
-// For a gear (4 to 400) or an internal gear (12 to 400), narrowed by its mesh partners (the
+// For a gear or an internal gear, its range of teeth (ranges.h) narrowed by its mesh partners (the
 // parent it meshes with and its mesh children): a ring must have more teeth than every pinion it
 // meshes with, and a pinion fewer than every ring. When the partners leave no room, max equals
 // min. Nothing for other kinds and for an id that names no object.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "core/document/kinds.h"
 #include "core/document/object.h"
 #include "core/document/settings.h"
+#include "core/document/unknown_members.h"
 
 namespace dentara::document {
 
@@ -53,8 +53,8 @@ struct Drive {
     DriveTarget target{};
     double rpm = 0;  // signed, positive turns counter-clockwise
     DriveLoad load{};
-    // Members of a loaded file that this program does not know, in their order. A JSON object.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    // Members of a loaded file that this program does not know, in their order.
+    UnknownMembers extra{};
     friend bool operator==(const Drive&, const Drive&) = default;
 };
 
@@ -110,8 +110,7 @@ struct Document {
     std::optional<ObjectId> selectedId = ObjectId{1};
     std::optional<View> view{};
     // Top-level members of a loaded file that this program does not know, in their order.
-    // A JSON object.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    UnknownMembers extra{};
     friend bool operator==(const Document&, const Document&) = default;
 };
 

@@ -250,7 +250,7 @@ Outcome changeObjectType(Document& doc, ObjectId id, Kind kind, KindMemory& memo
                 .x = old.x,
                 .y = old.y,
                 .params = remembered != memory.end() ? remembered->second : kindDefaults(kind),
-                .extra = nlohmann::ordered_json::object()};
+                .extra = {}};
 
     // Module, pressure angle and helix belong to the mesh group more than to the kind: they
     // follow the object as it was, not the memory.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "core/document/enum_text.h"
 #include "core/document/kinds.h"
 #include "core/document/parameters.h"
+#include "core/document/unknown_members.h"
 
 namespace dentara::document {
 
@@ -46,8 +46,8 @@ struct Object {
     std::optional<double> x{};
     std::optional<double> y{};
     KindParams params{};
-    // Members of a loaded file that this program does not know, in their order. A JSON object.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    // Members of a loaded file that this program does not know, in their order.
+    UnknownMembers extra{};
     friend bool operator==(const Object&, const Object&) = default;
 };
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
 #include "core/document/enum_text.h"
+#include "core/document/unknown_members.h"
 
 namespace dentara::document {
 
@@ -69,8 +69,8 @@ struct Settings {
     Projection projection = Projection::Axonometric;  // 3-D view
     double curveTolerance = 0.002;  // mm, largest distance of a fitted curve from the exact tooth
     // Members of a loaded file that this program does not know, kept in their order so that
-    // saving writes them back unchanged. Always a JSON object.
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    // saving writes them back unchanged.
+    UnknownMembers extra{};
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 

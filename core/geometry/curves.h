@@ -72,7 +72,9 @@ inline Point mirrorPoint(Point p) { return {p.x, -p.y}; }
 bool isStraight(const Segment& s);
 
 // Polyline within `tolerance` of the segments. The start point of the first segment is not
-// output: for a loop the result is the complete polygon with its first vertex last.
+// output: for a loop the result is the complete polygon with its first vertex last. A tolerance
+// of 0 is met only by segments whose control points lie on their chord, one below 0 (or NaN)
+// by none; a segment that never meets it is halved to the depth limit and gives 8192 points.
 Polyline flatten(const Segments& segments, double tolerance);
 
 // inv(a) = tan a − a, for a pressure angle a in radians.
@@ -80,7 +82,10 @@ double involute(double a);
 // The angle a with tan a − a = v; 0 for v = 0.
 double inverseInvolute(double v);
 
-// A parameter in [a, b] where g changes sign, by `iterations` halvings.
+// A parameter in [a, b] where g changes sign, by `iterations` halvings: each halving keeps the
+// half whose left end has the sign of g(a) and whose right end has not (NaN counts as not
+// negative). Without a sign change between a and b the search runs to b and returns b within
+// (b − a)/2^(iterations + 1); with several, it finds one of them. Never throws.
 double bisectRoot(const std::function<double(double)>& g, double a, double b,
                   int iterations = 60);
 

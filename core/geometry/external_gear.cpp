@@ -89,6 +89,16 @@ std::pair<double, bool> junction(const Flank& f, double ra) {
 
 }  // namespace
 
+CacheKey externalGearKey(const ExternalGearInput& input) {
+    // Naming every field makes a new field of the record a compile error here until it joins
+    // the key.
+    const auto& [N, m, alpha, x, tipReduction, backlash, tol] = input;
+    CacheKey key("gear");
+    key.add(N).add(m).add(alpha).add(x).add(tipReduction).add(backlash);
+    key.add(tol.has_value()).add(tol.value_or(0));
+    return key;
+}
+
 double involuteFlankAngle(double psi, double alpha, double rb, double rho) {
     const double c = rho > 0 ? std::min(1.0, rb / rho) : 1.0;
     // inv(arccos c) = tan(arccos c) − arccos c, with tan(arccos c) = √(1 − c²)/c.
@@ -104,6 +114,13 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     g.x = in.x;
     const double m = in.m;
     const double tol = in.tol.value_or(0.001 * m);
+    if (!(m > 0) || !std::isfinite(m) || !(in.alpha > 0 && in.alpha < kPi / 2) || !(tol > 0) ||
+        !std::isfinite(tol) || !std::isfinite(in.x) || !std::isfinite(in.tipReduction) ||
+        !std::isfinite(in.backlash)) {
+        // A zero or negative module turns every radius over; NaN spreads through the fitter.
+        g.refused = true;
+        return g;
+    }
 
     g.r = m * g.N / 2;
     g.rb = g.r * std::cos(in.alpha);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/geometry/cache.h"
 #include "core/geometry/shape.h"
 
 namespace dentara::geometry {
@@ -46,6 +47,7 @@ struct ExternalGear {
     bool undercut = false;      // the rack-corner trochoid cuts into the involute
     bool rootClamped = false;   // r + m·(x − 1.25) was below 0.1·m and was raised to it
     bool cornerClamped = false; // the rack corner was held at the middle of the tooth space
+    bool refused = false;       // the inputs make no gear (see externalGear): nothing is drawn
     Segments outline;           // the toothed loop
     CurveTypes types;           // tag per segment of outline
     std::vector<Loop> loops;    // outline as the only loop
@@ -53,7 +55,14 @@ struct ExternalGear {
 };
 
 // Never throws; the pointed tip is lowered, a missing fillet leaves a pure involute flank.
+// Inputs that make no gear give the record with N, m, alpha and x copied, `refused` set, every
+// radius 0 and no outline (as internalGear does): a module that is not positive and finite, a
+// pressure angle outside (0, π/2), a tolerance given that is not positive and finite, or a
+// shift, tip reduction or backlash that is not finite. N below 1 counts as 1.
 ExternalGear externalGear(const ExternalGearInput& input);
+
+// The cache key of externalGear(input): every field of the input.
+CacheKey externalGearKey(const ExternalGearInput& input);
 
 // Polar angle (from the tooth centre line) of the involute flank at radius rho; constant below
 // the base circle. Shared with the mesh engines and checks.

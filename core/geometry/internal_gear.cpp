@@ -328,6 +328,20 @@ Cutter defaultCutter(int N) {
     return {.N = std::max(kMinCutterTeeth, std::min(fraction, N - 8)), .x = 0};
 }
 
+CacheKey internalGearKey(const InternalGearInput& input) {
+    // Naming every field makes a new field of a record a compile error here until it joins the
+    // key.
+    const auto& [N, m, alpha, x, tol, backlash, rim, cutters] = input;
+    CacheKey key("ring");
+    key.add(N).add(m).add(alpha).add(x).add(tol.has_value()).add(tol.value_or(0));
+    key.add(backlash).add(rim).add(static_cast<int>(cutters.size()));
+    for (const Cutter& cutter : cutters) {
+        const auto& [cutterN, cutterX] = cutter;
+        key.add(cutterN).add(cutterX);
+    }
+    return key;
+}
+
 InternalGear internalGear(const InternalGearInput& in) {
     InternalGear g;
     g.N = std::max(kMinRingTeeth, in.N);

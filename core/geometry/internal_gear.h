@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry/cache.h"
 #include "core/geometry/external_gear.h"
 #include "core/geometry/shape.h"
 
@@ -63,6 +64,9 @@ struct InternalGear {
 // Never throws and never fails: too-thin ring teeth are raised, spaces that close early are
 // finished along the cutter envelope, cutters that cannot mesh are ignored and counted.
 InternalGear internalGear(const InternalGearInput& input);
+
+// The cache key of internalGear(input): every field of the input, the cutters in their order.
+CacheKey internalGearKey(const InternalGearInput& input);
 
 // The default cutter of an N-tooth ring: max(3, min(round(N/2.5), N − 8)) teeth, no shift.
 Cutter defaultCutter(int N);

@@ -95,6 +95,18 @@ PulleyInput pulleyInput(const catalogues::BeltSize& belt, int N) {
             .groove = belt.groove.value_or(catalogues::BeltGroove{})};
 }
 
+CacheKey pulleyProfileKey(const PulleyInput& input) {
+    // Naming every field makes a new field of a record a compile error here until it joins the
+    // key.
+    const auto& [N, p, a, profile, groove, flare] = input;
+    const auto& [depth, radius, w, angle, fillet] = groove;
+    CacheKey key("pulley");
+    key.add(N).add(p).add(a).add(static_cast<int>(profile));
+    key.add(depth).add(radius).add(w).add(angle).add(fillet);
+    key.add(flare.has_value()).add(flare.value_or(0));
+    return key;
+}
+
 Pulley pulleyProfile(const PulleyInput& in) {
     Pulley out;
     out.profile = in.profile;
@@ -175,6 +187,10 @@ Pulley pulleyProfile(const PulleyInput& in) {
     out.loops = {Loop{out.outline}};
     out.stats = {.segmentsPerTooth = int(pitch.size()), .totalSegments = int(out.outline.size())};
     return out;
+}
+
+CacheKey flatPulleyKey(double radius) {
+    return CacheKey("flat-wheel").add(radius);
 }
 
 Pulley flatPulley(double radius) {

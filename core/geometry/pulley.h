@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/catalogues/belts.h"
+#include "core/geometry/cache.h"
 #include "core/geometry/shape.h"
 
 namespace dentara::geometry {
@@ -53,9 +54,15 @@ struct Pulley {
 // groove too wide for its share of the outer circle gives the radii and an empty outline.
 Pulley pulleyProfile(const PulleyInput& input);
 
+// The cache key of pulleyProfile(input): every field of the input, the groove's included.
+CacheKey pulleyProfileKey(const PulleyInput& input);
+
 // The wheel of a flat belt: a full circle of `radius` (mm) as four quarter arcs from +x,
 // counter-clockwise, tagged "tip". A radius that is not positive and finite gives an empty
 // outline.
 Pulley flatPulley(double radius);
+
+// The cache key of flatPulley(radius).
+CacheKey flatPulleyKey(double radius);
 
 }  // namespace dentara::geometry

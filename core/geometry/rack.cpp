@@ -32,6 +32,10 @@ int cappedTeeth(double teeth, bool& capped) {
 
 }  // namespace
 
+CacheKey rackProfileKey(double m, double alpha, double body) {
+    return CacheKey("rack").add(m).add(alpha).add(body);
+}
+
 Rack rackProfile(double m, double alpha, double body) {
     Rack rack;
     rack.m = m;

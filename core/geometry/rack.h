@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry/cache.h"
 #include "core/geometry/curves.h"
 
 namespace dentara::geometry {
@@ -39,6 +40,9 @@ inline constexpr int kMaxRackTeeth = 4000;
 
 // m in mm, alpha in rad, body as a multiple of m (3 when 0, negative or not finite).
 Rack rackProfile(double m, double alpha, double body);
+
+// The cache key of rackProfile(m, alpha, body): its three inputs.
+CacheKey rackProfileKey(double m, double alpha, double body);
 
 struct RackOutline {
     Loop loop{};  // clockwise: up the left end, along the teeth, down the right end, back below

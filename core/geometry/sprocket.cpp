@@ -27,6 +27,10 @@ void append(Segments& path, CurveTypes& types, const Segments& pieces, CurveType
 
 }  // namespace
 
+CacheKey sprocketProfileKey(int N, double p, double d1) {
+    return CacheKey("sprocket").add(N).add(p).add(d1);
+}
+
 Sprocket sprocketProfile(int N, double p, double d1) {
     Sprocket s;
     s.N = std::clamp(N, kMinSprocketTeeth, kMaxSprocketTeeth);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/geometry/cache.h"
 #include "core/geometry/shape.h"
 
 namespace dentara::geometry {
@@ -40,5 +41,8 @@ struct Sprocket {
 // (the seats of neighbouring rollers would overlap), gives the radii that can be had and an
 // empty outline; no catalogue chain comes near that.
 Sprocket sprocketProfile(int N, double p, double d1);
+
+// The cache key of sprocketProfile(N, p, d1): its three inputs.
+CacheKey sprocketProfileKey(int N, double p, double d1);
 
 }  // namespace dentara::geometry

@@ -62,13 +62,15 @@ GearGeometry buildGear(const Document& doc, const Object& object, const document
                        double k, GeometryCache& cache) {
     const auto t = document::transverseValues(object);
     const double tol = objectTolerance(doc, p.module);
-    CacheKey key("gear");
-    key.add(p.N).add(t.m).add(t.alpha).add(t.x).add(k).add(p.backlash).add(tol);
+    const ExternalGearInput input{.N = p.N,
+                                  .m = t.m,
+                                  .alpha = t.alpha,
+                                  .x = t.x,
+                                  .tipReduction = k,
+                                  .backlash = p.backlash / t.m,
+                                  .tol = tol};
     GearGeometry out;
-    out.g = cache.cached<ExternalGear>(key, [&] {
-        return externalGear({.N = p.N, .m = t.m, .alpha = t.alpha, .x = t.x, .tipReduction = k,
-                             .backlash = p.backlash / t.m, .tol = tol});
-    });
+    out.g = cache.cached<ExternalGear>(externalGearKey(input), [&] { return externalGear(input); });
     out.holes = cachedHoles(cache, p.hole, p.screws,
                             {.rMax = out.g->rf - kHoleMarginModules * p.module,
                              .rMin = 0,
@@ -85,15 +87,16 @@ InternalGeometry buildInternal(const Document& doc, const Object& object,
     const auto t = document::transverseValues(object);
     const double tol = objectTolerance(doc, p.module);
     const double rim = p.rim > 0 ? p.rim : 6;
-    const std::vector<Cutter> cutters = cuttersOf(doc, object);
-    CacheKey key("ring");
-    key.add(p.N).add(t.m).add(t.alpha).add(t.x).add(rim).add(p.backlash).add(tol);
-    for (const Cutter& c : cutters) key.add(c.N).add(c.x);
+    const InternalGearInput input{.N = p.N,
+                                  .m = t.m,
+                                  .alpha = t.alpha,
+                                  .x = t.x,
+                                  .tol = tol,
+                                  .backlash = p.backlash / t.m,
+                                  .rim = rim / t.m,
+                                  .cutters = cuttersOf(doc, object)};
     InternalGeometry out;
-    out.g = cache.cached<InternalGear>(key, [&] {
-        return internalGear({.N = p.N, .m = t.m, .alpha = t.alpha, .x = t.x, .tol = tol,
-                             .backlash = p.backlash / t.m, .rim = rim / t.m, .cutters = cutters});
-    });
+    out.g = cache.cached<InternalGear>(internalGearKey(input), [&] { return internalGear(input); });
     out.holes = cachedHoles(cache, document::Hole{}, p.screws,
                             {.rMax = out.g->rOut - kHoleMarginModules * p.module,
                              .rMin = out.g->rf + kHoleMarginModules * p.module,
@@ -109,10 +112,9 @@ InternalGeometry buildInternal(const Document& doc, const Object& object,
 RackGeometry buildRack(const Object& object, const document::RackParams& p, GeometryCache& cache) {
     const auto t = document::transverseValues(object);
     const double body = p.bodyHeight > 0 ? p.bodyHeight : 6;
-    CacheKey key("rack");
-    key.add(t.m).add(t.alpha).add(body);
     RackGeometry out;
-    out.rack = cache.cached<Rack>(key, [&] { return rackProfile(t.m, t.alpha, body / t.m); });
+    out.rack = cache.cached<Rack>(rackProfileKey(t.m, t.alpha, body / t.m),
+                                  [&] { return rackProfile(t.m, t.alpha, body / t.m); });
     out.teeth = std::max(1, p.teeth);
     out.pitch = std::numbers::pi * t.m;
     out.length = out.pitch * out.teeth;

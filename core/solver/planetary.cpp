@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
-#include "core/geometry/curves.h"
 #include "core/catalogues/hole_cache.h"
+#include "core/document/ranges.h"
+#include "core/geometry/curves.h"
+#include "core/units/format.h"
 
 namespace dentara::solver {
 
@@ -33,6 +37,16 @@ double ringShift(int planetN, int ringN, double xp, double alpha, double alphaW)
     if (!(t > 0)) return xp;
     return xp +
            (geometry::involute(alphaW) - geometry::involute(alpha)) * (ringN - planetN) / (2 * t);
+}
+
+geometry::CacheKey planetarySetKey(const PlanetarySetInput& input) {
+    // Naming every field makes a new field of the record a compile error here until it joins
+    // the key.
+    const auto& [sunN, planetN, ringN, planets, m, alpha, xs, xp, tol, rim, backlash] = input;
+    geometry::CacheKey key("planetary");
+    key.add(sunN).add(planetN).add(ringN).add(planets).add(m).add(alpha);
+    key.add(xs).add(xp).add(tol).add(rim).add(backlash);
+    return key;
 }
 
 PlanetarySet planetarySet(const PlanetarySetInput& in) {
@@ -105,23 +119,20 @@ PlanetaryGeometry planetaryEntry(const document::Object& object, const document:
     const SetShifts shifts = planetaryShifts(p, t.alpha);
     const double rim = p.rim > 0 ? p.rim : 6;
     const double backlash = p.backlash > 0 ? p.backlash : 0;
-    geometry::CacheKey key("planetary");
-    key.add(p.sunN).add(p.planetN).add(p.ringN).add(p.planets).add(t.m).add(t.alpha);
-    key.add(shifts.xs).add(shifts.xp).add(rim).add(backlash).add(tol);
+    const PlanetarySetInput input{.sunN = p.sunN,
+                                  .planetN = p.planetN,
+                                  .ringN = p.ringN,
+                                  .planets = p.planets,
+                                  .m = t.m,
+                                  .alpha = t.alpha,
+                                  .xs = shifts.xs,
+                                  .xp = shifts.xp,
+                                  .tol = tol,
+                                  .rim = rim / t.m,
+                                  .backlash = backlash / t.m};
     PlanetaryGeometry out;
-    out.set = cache.cached<PlanetarySet>(key, [&] {
-        return planetarySet({.sunN = p.sunN,
-                             .planetN = p.planetN,
-                             .ringN = p.ringN,
-                             .planets = p.planets,
-                             .m = t.m,
-                             .alpha = t.alpha,
-                             .xs = shifts.xs,
-                             .xp = shifts.xp,
-                             .tol = tol,
-                             .rim = rim / t.m,
-                             .backlash = backlash / t.m});
-    });
+    out.set =
+        cache.cached<PlanetarySet>(planetarySetKey(input), [&] { return planetarySet(input); });
     const PlanetarySet& set = *out.set;
     out.xs = shifts.xs;
     out.xp = shifts.xp;
@@ -289,29 +300,60 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
 
 // ---- Tooth-count edits -----------------------------------------------------------------------
 
-bool setPlanetaryTeeth(document::Document& doc, ObjectId id, SetTeeth which, int teeth) {
+namespace {
+
+// "The sun gear takes 4 to 300 teeth." when `teeth` lies outside the member's range, with the
+// count the edit would have given it when that count was not typed but followed.
+Outcome checkTeeth(std::string_view part, document::Field field, int teeth, bool typed) {
+    if (document::inRange(field, teeth)) return {};
+    const document::ParameterRange& r = document::rangeOf(field);
+    const std::string range = units::formatNumber(r.min) + " to " + units::formatNumber(r.max);
+    if (typed) return refuse("The " + std::string(part) + " takes " + range + " teeth.");
+    return refuse("That leaves the " + std::string(part) + " " +
+                  units::formatCount(teeth, "tooth", "teeth") + ", and it takes " + range + ".");
+}
+
+}  // namespace
+
+Outcome setPlanetaryTeeth(document::Document& doc, ObjectId id, SetTeeth which, int teeth) {
+    using document::Field;
     document::Object* object = document::findObject(doc, id);
-    if (!object) return false;
-    auto* p = std::get_if<document::PlanetaryParams>(&object->params);
-    if (!p) return false;
+    auto* p = object ? std::get_if<document::PlanetaryParams>(&object->params) : nullptr;
+    if (!p) return refuse("No planetary set");
+    int sun = p->sunN, planet = p->planetN, ring = p->ringN;
     switch (which) {
         case SetTeeth::Sun:
-            p->sunN = teeth;
-            p->ringN = p->sunN + 2 * p->planetN;
-            return true;
+            sun = teeth;
+            break;
         case SetTeeth::Planet:
-            p->planetN = teeth;
-            p->ringN = p->sunN + 2 * p->planetN;
-            return true;
-        case SetTeeth::Ring: {
-            const int sun = teeth - 2 * p->planetN;
-            if (sun < 4) return false;
-            p->ringN = teeth;
-            p->sunN = sun;
-            return true;
-        }
+            planet = teeth;
+            break;
+        case SetTeeth::Ring:
+            ring = teeth;
+            break;
     }
-    return false;
+    // The ring rule moves the ring with the sun and the planets, and the sun with the ring.
+    if (which == SetTeeth::Ring)
+        sun = ring - 2 * planet;
+    else
+        ring = sun + 2 * planet;
+
+    struct Count {
+        std::string_view part;
+        Field field;
+        int teeth;
+    };
+    const std::array<Count, 3> counts = {{{"sun gear", Field::SunTeeth, sun},
+                                          {"planet gear", Field::PlanetTeeth, planet},
+                                          {"ring gear", Field::RingTeeth, ring}}};
+    const Count& typed = counts[static_cast<std::size_t>(which)];
+    const Count& moved = counts[which == SetTeeth::Ring ? 0 : 2];
+    if (Outcome o = checkTeeth(typed.part, typed.field, typed.teeth, true); !o.ok) return o;
+    if (Outcome o = checkTeeth(moved.part, moved.field, moved.teeth, false); !o.ok) return o;
+    p->sunN = sun;
+    p->planetN = planet;
+    p->ringN = ring;
+    return {};
 }
 
 }  // namespace dentara::solver

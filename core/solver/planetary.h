@@ -14,6 +14,7 @@
 
 #include "core/catalogues/holes.h"
 #include "core/common/ids.h"
+#include "core/common/outcome.h"
 #include "core/document/document.h"
 #include "core/geometry/cache.h"
 #include "core/geometry/external_gear.h"
@@ -64,6 +65,9 @@ double ringShift(int planetN, int ringN, double xp, double alpha, double alphaW)
 // Builds the three tooth records and both meshes. Never throws; counts below 1 count as 1 and
 // the planet count is kept within 1 to kMaxPlanets.
 PlanetarySet planetarySet(const PlanetarySetInput& input);
+
+// The cache key of planetarySet(input): every field of the input.
+geometry::CacheKey planetarySetKey(const PlanetarySetInput& input);
 
 // ---- Planet positions and shifts -------------------------------------------------------------
 
@@ -156,11 +160,14 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
 
 // ---- Tooth-count edits -----------------------------------------------------------------------
 
+// In the order sun, planet, ring, which the edit also uses as an index.
 enum class SetTeeth { Sun, Planet, Ring };
 
 // Sets one tooth count of planetary set `id` and keeps Nr = Ns + 2·Np: a new sun or planet
-// count moves the ring; a new ring count moves the sun. False, and no change, when `id` is no
-// planetary set or a ring count would leave the sun fewer than 4 teeth.
-bool setPlanetaryTeeth(document::Document& doc, ObjectId id, SetTeeth which, int teeth);
+// count moves the ring; a new ring count moves the sun. Refused, with no change, when `id` is no
+// planetary set, or when the typed count or the one it moves falls outside its range
+// (ranges.h: sun and planets 4 to 300, ring 12 to 400), so that a set never holds counts the
+// loader would cut back.
+Outcome setPlanetaryTeeth(document::Document& doc, ObjectId id, SetTeeth which, int teeth);
 
 }  // namespace dentara::solver

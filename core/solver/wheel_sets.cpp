@@ -225,7 +225,7 @@ ChainGeometry chainEntry(const document::Object& /*object*/, const document::Cha
         const int N = std::clamp(params.wheels[i].N, geometry::kMinSprocketTeeth,
                                  geometry::kMaxSprocketTeeth);
         out.wheels[i] = cache.cached<geometry::Sprocket>(
-            geometry::CacheKey("sprocket").add(N).add(row.p).add(row.d1),
+            geometry::sprocketProfileKey(N, row.p, row.d1),
             [&] { return geometry::sprocketProfile(N, row.p, row.d1); });
     }
     const geometry::Sprocket& a = *out.wheels[0];
@@ -267,9 +267,8 @@ BeltGeometry beltEntry(const document::Object& /*object*/, const document::BeltP
         for (size_t i = 0; i < 2; ++i) {
             const double D = params.wheels[i].D;
             rho[i] = (std::isfinite(D) ? std::max(D, kMinFlatDiameter) : kMinFlatDiameter) / 2;
-            out.wheels[i] =
-                cache.cached<geometry::Pulley>(geometry::CacheKey("flat-wheel").add(rho[i]),
-                                               [&] { return geometry::flatPulley(rho[i]); });
+            out.wheels[i] = cache.cached<geometry::Pulley>(
+                geometry::flatPulleyKey(rho[i]), [&] { return geometry::flatPulley(rho[i]); });
         }
         // The belt bends about its middle line, half its thickness outside the rims; a notional
         // pitch along that line makes the counts, and so the speed ratio, the ratio of those radii.
@@ -295,9 +294,9 @@ BeltGeometry beltEntry(const document::Object& /*object*/, const document::BeltP
         for (size_t i = 0; i < 2; ++i) {
             const int N = std::clamp(params.wheels[i].N, geometry::kMinPulleyTeeth,
                                      geometry::kMaxPulleyTeeth);
+            const geometry::PulleyInput input = geometry::pulleyInput(row, N);
             out.wheels[i] = cache.cached<geometry::Pulley>(
-                geometry::CacheKey("pulley").add(row.key).add(N),
-                [&] { return geometry::pulleyProfile(geometry::pulleyInput(row, N)); });
+                geometry::pulleyProfileKey(input), [&] { return geometry::pulleyProfile(input); });
         }
         const geometry::Pulley& a = *out.wheels[0];
         const geometry::Pulley& b = *out.wheels[1];

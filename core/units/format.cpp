@@ -65,4 +65,8 @@ std::string formatRatio(double ratio) {
     return "1:" + formatNumber(inverse, 2);
 }
 
+std::string formatCount(long long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 }  // namespace dentara::units

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/units/quantities.h"
 
@@ -24,5 +25,8 @@ std::string formatQuantity(double value, Quantity quantity, const UnitContext& c
 // A speed ratio as "2.4:1" (above 1) or "1:2" (1 and below), to two decimals; the sign is
 // ignored. Zero, a value that is not finite, or one too small to invert give "—".
 std::string formatRatio(double ratio);
+
+// A count with its noun in the right number: "1 tooth", "0 teeth", "12 teeth".
+std::string formatCount(long long count, std::string_view one, std::string_view many);
 
 }  // namespace dentara::units

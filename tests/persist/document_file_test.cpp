@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "persist/fingerprint.h"
 #include "persist/loader.h"
+#include "persist/unknown_members.h"
 #include "persist/utf8.h"
 
 namespace dentara::persist {
@@ -70,7 +71,7 @@ TEST(DocumentText, DamagedFileLoadsRepaired) {
     EXPECT_NE(doc->drives[0].id, doc->drives[1].id);
     EXPECT_GT(doc->nextDriveId.value, 7);
     EXPECT_FALSE(doc->view);
-    EXPECT_EQ(doc->extra, Json::parse(R"({"extraTop": [1, 2, {"x": null}]})"));
+    EXPECT_EQ(unknownJson(doc->extra), Json::parse(R"({"extraTop": [1, 2, {"x": null}]})"));
 }
 
 TEST(ReadDocumentText, WhiteSpaceAndByteOrderMarkAroundJsonAreIgnored) {
@@ -136,14 +137,14 @@ TEST(ReadDocumentText, IllFormedTextIsRepairedAndWrittenAsValidUtf8) {
               "a\xEF\xBF\xBD\xEF\xBF\xBD"
               "b\xEF\xBF\xBD"
               "c\xF0\x9F\x98\x80");
-    EXPECT_EQ(doc->extra, Json::parse("{\"k\xEF\xBF\xBD\": \"\xEF\xBF\xBD\"}"));
+    EXPECT_EQ(unknownJson(doc->extra), Json::parse("{\"k\xEF\xBF\xBD\": \"\xEF\xBF\xBD\"}"));
     EXPECT_TRUE(isValidUtf8(documentText(*doc)));
 }
 
 TEST(DocumentText, InvalidUtf8InMemoryNeverMakesTheWriterThrow) {
     Document doc = defaultDocument();
     doc.objects.at(ObjectId{1}).name = "bad \xFF\xFE end";
-    doc.extra["\xC3"] = "\xE2\x82";
+    setUnknown(doc.extra, "\xC3", "\"\xE2\x82\"");
     std::string text;
     ASSERT_NO_THROW(text = documentText(doc));
     EXPECT_TRUE(isValidUtf8(text));
@@ -219,7 +220,7 @@ TEST(ReadDocumentText, RepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
         "rootId": 1, "b": 2, "a": 3, "rootId": 1})");
     ASSERT_TRUE(doc);
     EXPECT_EQ(std::get<GearParams>(doc->objects.at(ObjectId{1}).params).N, 30);
-    EXPECT_EQ(doc->extra.dump(), R"({"a":3,"b":2})");
+    EXPECT_EQ(unknownJson(doc->extra).dump(), R"({"a":3,"b":2})");
 }
 
 // The ordered object type looks keys up one by one; reading and writing must not, or one
@@ -231,7 +232,7 @@ TEST(ReadDocumentText, ObjectWithVeryManyMembersIsReadAndWrittenWhole) {
         text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
     const auto doc = readText(text + "}}");
     ASSERT_TRUE(doc);
-    const Json& many = doc->extra["many"];
+    const Json many = unknownJson(doc->extra)["many"];
     ASSERT_EQ(many.size(), static_cast<size_t>(kMembers));
     EXPECT_EQ(many.begin().key(), "k0");
     EXPECT_EQ(many.back(), kMembers - 1);

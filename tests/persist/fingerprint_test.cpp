@@ -77,14 +77,15 @@ TEST(ChangeFingerprint, IgnoresViewAndSelectionButNotDesign) {
         {"no selection", [](Document& d) { d.selectedId.reset(); }, false},
         {"view", [](Document& d) { d.view->v2.k = 3; }, false},
         {"no view", [](Document& d) { d.view.reset(); }, false},
-        {"selected3d", [](Document& d) { d.extra["selected3d"] = 5; }, false},
+        {"selected3d", [](Document& d) { setUnknown(d.extra, "selected3d", "5"); }, false},
         {"tooth count",
          [](Document& d) { std::get<GearParams>(d.objects.at(ObjectId{2}).params).N = 41; }, true},
         {"scale", [](Document& d) { d.settings.scale = 4; }, true},
         {"unit system", [](Document& d) { d.settings.unitSystem = UnitSystem::Metric; }, true},
         {"name", [](Document& d) { d.objects.at(ObjectId{3}).name = "ring"; }, true},
         {"drive speed", [](Document& d) { d.drives[0].rpm = 12; }, true},
-        {"unknown setting", [](Document& d) { d.settings.extra["zLast"] = "changed"; }, true},
+        {"unknown setting",
+         [](Document& d) { setUnknown(d.settings.extra, "zLast", R"("changed")"); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

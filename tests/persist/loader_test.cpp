@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "fixtures.h"
+#include "persist/unknown_members.h"
 
 namespace dentara::persist {
 namespace {
@@ -77,9 +78,8 @@ TEST(Loader, FillsSettingsAndKeepsUnknownOnes) {
     ASSERT_TRUE(doc);
     Settings expected;
     expected.theme = Theme::Dark;
-    expected.extra = Json::parse(R"({"zeta": 1, "alpha": [true]})");
+    expected.extra = {{"zeta", "1"}, {"alpha", "[true]"}};
     EXPECT_EQ(doc->settings, expected);
-    EXPECT_EQ(doc->settings.extra.begin().key(), "zeta");
 }
 
 TEST(Loader, SettingsOfTheWrongTypeOrOutOfRangeFallBack) {
@@ -172,12 +172,13 @@ TEST(Loader, OldRackEndlessFlagBecomesDisplay) {
         ASSERT_TRUE(doc);
         const Object& rack = doc->objects.at(ObjectId{2});
         EXPECT_EQ(std::get<RackParams>(rack.params).display, c.expected);
-        EXPECT_FALSE(rack.extra.contains("endless"));
+        EXPECT_FALSE(unknownJson(rack.extra).contains("endless"));
     }
     // On any other kind `endless` means nothing to us and is kept as it was.
     const auto gear = load(withRoot(R"({"type": "gear", "endless": true})"));
     ASSERT_TRUE(gear);
-    EXPECT_EQ(gear->objects.at(ObjectId{1}).extra, Json::parse(R"({"endless": true})"));
+    EXPECT_EQ(unknownJson(gear->objects.at(ObjectId{1}).extra),
+              Json::parse(R"({"endless": true})"));
 }
 
 TEST(Loader, WheelSetsAreAlwaysSpur) {
@@ -325,9 +326,9 @@ TEST(Loader, NumbersBeyondTheDoubleRangeAreReplaced) {
     EXPECT_EQ(std::get<GearParams>(root.params).module, 2);
     EXPECT_EQ(root.angle, 0);
     EXPECT_FALSE(root.x);
-    EXPECT_EQ(root.extra, Json::parse(R"({"mine": [null, 2, 0, null, null]})"));
+    EXPECT_EQ(unknownJson(root.extra), Json::parse(R"({"mine": [null, 2, 0, null, null]})"));
     EXPECT_EQ(doc->settings.scale, 4);
-    EXPECT_EQ(doc->extra, Json::parse(R"({"other": {"a": null}, "big": null})"));
+    EXPECT_EQ(unknownJson(doc->extra), Json::parse(R"({"other": {"a": null}, "big": null})"));
 }
 
 // A value handed over by other code may hold infinities and NaN; they never reach the document.
@@ -347,7 +348,7 @@ TEST(Loader, NumbersThatAreNotFiniteAreReplaced) {
     const auto doc = loadDocument(value);
     ASSERT_TRUE(doc);
     Object expected = newObject(Kind::Rack, ObjectId{1});
-    expected.extra = Json::parse(R"({"mine": [null, 1]})");
+    expected.extra = {{"mine", "[null,1]"}};
     EXPECT_EQ(doc->objects.at(ObjectId{1}), expected);
     EXPECT_EQ(doc->nextId, ObjectId{2});
     EXPECT_EQ(doc->settings.curveTolerance, 0.002);
@@ -501,10 +502,10 @@ TEST(Loader, KeepsUnknownMembersInTheirOrder) {
         "illustrations": [], "rootId": 1, "gears3d": {"1": 2}, "selected3d": null, "aa": "x",
         "drives": [{"id": 1, "q": true, "rpm": 3}]})");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->extra.dump(),
+    EXPECT_EQ(unknownJson(doc->extra).dump(),
               R"({"zz":1,"illustrations":[],"gears3d":{"1":2},"selected3d":null,"aa":"x"})");
-    EXPECT_EQ(doc->objects.at(ObjectId{1}).extra.dump(), R"({"b":2,"a":{"k":[1]}})");
-    EXPECT_EQ(doc->drives[0].extra.dump(), R"({"q":true})");
+    EXPECT_EQ(unknownJson(doc->objects.at(ObjectId{1}).extra).dump(), R"({"b":2,"a":{"k":[1]}})");
+    EXPECT_EQ(unknownJson(doc->drives[0].extra).dump(), R"({"q":true})");
 }
 
 TEST(Loader, ViewOfTheWrongShapeIsDropped) {

@@ -33,7 +33,7 @@ TEST(DocumentDefaults, NewDocumentHoldsOneDrivenSpurGear) {
     EXPECT_EQ(doc.nextDriveId, DriveId{2});
     EXPECT_EQ(doc.selectedId, ObjectId{1});
     EXPECT_EQ(doc.view, std::nullopt);
-    EXPECT_EQ(doc.extra, nlohmann::ordered_json::object());
+    EXPECT_TRUE(doc.extra.empty());
 
     ASSERT_EQ(doc.drives.size(), 1u);
     const Drive& drive = doc.drives[0];
@@ -78,7 +78,7 @@ TEST(DocumentDefaults, SettingsOfANewDocument) {
     EXPECT_EQ(s.visibility, Visibility::All);
     EXPECT_EQ(s.projection, Projection::Axonometric);
     EXPECT_EQ(s.curveTolerance, 0.002);
-    EXPECT_EQ(s.extra, nlohmann::ordered_json::object());
+    EXPECT_TRUE(s.extra.empty());
 }
 
 // An undo step replaces the document; the user's current way of looking at it stays.
@@ -116,11 +116,11 @@ TEST(DocumentViewSettings, CopiesTheElevenViewSettingsAndNothingElse) {
     view.unitSystem = UnitSystem::Imperial;
     view.scale = 9;
     view.curveTolerance = 0.01;
-    view.extra = {{"sourceOnly", 1}};
+    view.extra = {{"sourceOnly", "1"}};
     source.selectedId = std::nullopt;
 
     Document target = defaultDocument();
-    target.settings.extra = {{"targetOnly", true}};
+    target.settings.extra = {{"targetOnly", "true"}};
     std::get<GearParams>(target.objects.at(ObjectId{1}).params).N = 33;
 
     Document expected = target;
@@ -217,13 +217,12 @@ TEST(DocumentModel, CopiesShareNothingAndEqualitySeesEveryMember) {
         {"helix gap", [](Document& d) { helixOf(d.objects.at(ObjectId{1})).gap = 1.5; }},
         {"object name", [](Document& d) { d.objects.at(ObjectId{2}).name = "idler"; }},
         {"unknown object member",
-         [](Document& d) { d.objects.at(ObjectId{1}).extra["note"] = "x"; }},
-        {"unknown setting", [](Document& d) { d.settings.extra["zoomStep"] = 2; }},
+         [](Document& d) { setUnknown(d.objects.at(ObjectId{1}).extra, "note", R"("x")"); }},
+        {"unknown setting", [](Document& d) { setUnknown(d.settings.extra, "zoomStep", "2"); }},
         {"unknown top-level member",
-         [](Document& d) {
-             d.extra["illustrations"] = {1, 2};
-         }},
-        {"unknown drive member", [](Document& d) { d.drives[0].extra["label"] = "main"; }},
+         [](Document& d) { setUnknown(d.extra, "illustrations", "[1,2]"); }},
+        {"unknown drive member",
+         [](Document& d) { setUnknown(d.drives[0].extra, "label", R"("main")"); }},
         {"drive load", [](Document& d) { d.drives[0].load.mode = LoadMode::Power; }},
         {"3-D camera distance", [](Document& d) { d.view->v3->d = 250; }},
         {"selection", [](Document& d) { d.selectedId = std::nullopt; }},
@@ -235,6 +234,17 @@ TEST(DocumentModel, CopiesShareNothingAndEqualitySeesEveryMember) {
         EXPECT_NE(copy, original);
         EXPECT_EQ(original, baseline);
     }
+}
+
+TEST(UnknownMembers, SetReplacesInPlaceAndAddsNewKeysLast) {
+    UnknownMembers members;
+    setUnknown(members, "b", "1");
+    setUnknown(members, "a", "[]");
+    setUnknown(members, "b", R"("x")");
+    EXPECT_EQ(members, (UnknownMembers{{"b", R"("x")"}, {"a", "[]"}}));
+    ASSERT_TRUE(findUnknown(members, "a"));
+    EXPECT_EQ(findUnknown(members, "a")->json, "[]");
+    EXPECT_FALSE(findUnknown(members, "c"));
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST(DocumentEditing, ClearDocumentKeepsEverySetting) {
     doc.settings.unitSystem = UnitSystem::Imperial;
     doc.settings.curveTolerance = 0.01;
     doc.settings.theme = Theme::Dark;
-    doc.settings.extra["futureSetting"] = 3;
+    setUnknown(doc.settings.extra, "futureSetting", "3");
     const Settings settings = doc.settings;
     clearDocument(doc);
     Document expected = defaultDocument();

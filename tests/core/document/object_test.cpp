@@ -31,7 +31,6 @@ TEST(DocumentObject, NewObjectHasCommonDefaultsAndTheKindsParameters) {
         EXPECT_EQ(object.x, std::nullopt);
         EXPECT_EQ(object.y, std::nullopt);
         EXPECT_EQ(object.params, kindDefaults(kind));
-        EXPECT_TRUE(object.extra.is_object());
         EXPECT_TRUE(object.extra.empty());
     }
 }

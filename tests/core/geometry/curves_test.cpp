@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace dentara::geometry {
@@ -181,6 +182,16 @@ TEST(Flatten, FullCircleIsAClosedPolygonWithinTolerance) {
     }
 }
 
+TEST(Flatten, ToleranceOfZeroOrLessHalvesToTheDepthLimit) {
+    const Segments quarter = arcSegments(10, 0, kPi / 2);
+    ASSERT_EQ(quarter.size(), 1u);
+    const Segments line = {lineSegment({0, 0}, {10, 0})};
+    EXPECT_EQ(flatten(quarter, 0).size(), 8192u);
+    EXPECT_EQ(flatten(line, 0).size(), 1u);
+    EXPECT_EQ(flatten(line, -1).size(), 8192u);
+    EXPECT_EQ(flatten(line, std::numeric_limits<double>::quiet_NaN()).size(), 8192u);
+}
+
 TEST(Flatten, OpenPathOmitsItsStartAndDropsDuplicates) {
     const Segments path = {lineSegment({0, 0}, {1, 0}), lineSegment({1, 0}, {1, 0}),
                            lineSegment({1, 0}, {1, 1})};
@@ -228,6 +239,14 @@ TEST(RefineParameter, ProjectsAPointOntoTheCurve) {
 TEST(BisectRoot, FindsTheSignChange) {
     EXPECT_NEAR(bisectRoot([](double v) { return v * v - 2; }, 0, 2), std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(bisectRoot([](double v) { return std::cos(v); }, 0, 3, 40), kPi / 2, 1e-10);
+}
+
+TEST(BisectRoot, WithoutASignChangeRunsToTheRightEnd) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_NEAR(bisectRoot([](double v) { return v + 1; }, 0, 1), 1, 1e-15);
+    EXPECT_NEAR(bisectRoot([](double) { return -1.0; }, 2, 3), 3, 1e-15);
+    EXPECT_NEAR(bisectRoot([&](double) { return nan; }, 2, 3), 3, 1e-15);
+    EXPECT_NEAR(bisectRoot([](double v) { return v + 1; }, 0, 1, 3), 1 - 1.0 / 16, 1e-15);
 }
 
 TEST(ReplicateTooth, CopiesAreTurnedAndJoinExactly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -260,6 +261,53 @@ TEST(ExternalGear, TipReductionLowersTheTip) {
         if (g.types[i] == CurveType::Tip) {
             EXPECT_NEAR(length(bezierPoint(g.outline[i], 0.5)), g.ra, 1e-3);
         }
+}
+
+// Inputs that make no gear once gave thousands of non-finite or inverted segments.
+TEST(ExternalGear, InputsThatMakeNoGearGiveAFlaggedEmptyRecord) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        ExternalGearInput input;
+    };
+    const Case cases[] = {
+        {"m = 0", {.N = 15, .m = 0, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = -1", {.N = 15, .m = -1, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = NaN", {.N = 15, .m = nan, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = inf", {.N = 15, .m = inf, .alpha = 20 * kDeg, .tol = 0.002}},
+        {"m = 0, tolerance absent", {.N = 15, .m = 0, .alpha = 20 * kDeg, .tol = {}}},
+        {"tolerance 0", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = 0}},
+        {"tolerance -0.002", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = -0.002}},
+        {"tolerance NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .tol = nan}},
+        {"alpha 0", {.N = 15, .m = 2, .alpha = 0, .tol = 0.002}},
+        {"alpha 90°", {.N = 15, .m = 2, .alpha = 90 * kDeg, .tol = 0.002}},
+        {"alpha -20°", {.N = 15, .m = 2, .alpha = -20 * kDeg, .tol = 0.002}},
+        {"alpha NaN", {.N = 15, .m = 2, .alpha = nan, .tol = 0.002}},
+        {"shift NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .x = nan, .tol = 0.002}},
+        {"tip reduction inf",
+         {.N = 15, .m = 2, .alpha = 20 * kDeg, .tipReduction = inf, .tol = {}}},
+        {"backlash NaN", {.N = 15, .m = 2, .alpha = 20 * kDeg, .backlash = nan, .tol = {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExternalGear g = externalGear(c.input);
+        EXPECT_TRUE(g.refused);
+        EXPECT_TRUE(g.outline.empty());
+        EXPECT_TRUE(g.types.empty());
+        EXPECT_TRUE(g.loops.empty());
+        EXPECT_EQ(g.stats, ExternalGearStats{});
+        EXPECT_EQ(g.r, 0);
+        EXPECT_EQ(g.ra, 0);
+        EXPECT_EQ(g.rf, 0);
+        EXPECT_EQ(g.N, 15);
+    }
+    // The edges of the accepted inputs still make gears.
+    for (const ExternalGearInput& in : {gear(15, 0, 10), gear(15, 0, 35), gear(15, 0, 20, 1e-4)}) {
+        const ExternalGear g = externalGear(in);
+        EXPECT_FALSE(g.refused);
+        EXPECT_TRUE(dentara::testing::closedAndContinuous(g.outline));
+    }
 }
 
 }  // namespace

@@ -344,18 +344,56 @@ TEST(PlanetaryKinematics, TheHandGripsSunAndRingButNoPlanet) {
 
 TEST(PlanetaryTeeth, EditsKeepTheRingRule) {
     auto doc = makeTrain({{1, Kind::Planetary}, {2, Kind::Gear, 1, Connection::Axle, 0}});
-    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Sun, 14));
+    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Sun, 14).ok);
     EXPECT_EQ(setOf(doc, 1).ringN, 14 + 18);
-    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Planet, 11));
+    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Planet, 11).ok);
     EXPECT_EQ(setOf(doc, 1).ringN, 14 + 22);
-    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Ring, 40));
+    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Ring, 40).ok);
     EXPECT_EQ(setOf(doc, 1).sunN, 18);
     EXPECT_EQ(setOf(doc, 1).ringN, 40);
     // 25 − 22 leaves 3 sun teeth: ignored.
-    EXPECT_FALSE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Ring, 25));
+    EXPECT_EQ(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Ring, 25),
+              refuse("That leaves the sun gear 3 teeth, and it takes 4 to 300."));
     EXPECT_EQ(setOf(doc, 1).ringN, 40);
-    EXPECT_FALSE(setPlanetaryTeeth(doc, ObjectId{2}, SetTeeth::Sun, 20));
-    EXPECT_FALSE(setPlanetaryTeeth(doc, ObjectId{5}, SetTeeth::Sun, 20));
+    EXPECT_FALSE(setPlanetaryTeeth(doc, ObjectId{2}, SetTeeth::Sun, 20).ok);
+    EXPECT_FALSE(setPlanetaryTeeth(doc, ObjectId{5}, SetTeeth::Sun, 20).ok);
+}
+
+// A sun of 300 teeth with planets of 60 once made a 420-tooth ring, which the loader then cut
+// to 400 and so broke the ring rule after a save and load. Every count stays in its range, and
+// a refused edit changes nothing.
+TEST(PlanetaryTeeth, EditsThatWouldLeaveACountOutsideItsRangeAreRefused) {
+    struct Case {
+        SetTeeth which;
+        int teeth;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {SetTeeth::Sun, 300, "That leaves the ring gear 420 teeth, and it takes 12 to 400."},
+        {SetTeeth::Sun, 301, "The sun gear takes 4 to 300 teeth."},
+        {SetTeeth::Sun, 3, "The sun gear takes 4 to 300 teeth."},
+        {SetTeeth::Planet, 200, "That leaves the ring gear 500 teeth, and it takes 12 to 400."},
+        {SetTeeth::Planet, 1, "The planet gear takes 4 to 300 teeth."},
+        {SetTeeth::Ring, 401, "The ring gear takes 12 to 400 teeth."},
+        {SetTeeth::Ring, 11, "The ring gear takes 12 to 400 teeth."},
+        {SetTeeth::Ring, 121, "That leaves the sun gear 1 tooth, and it takes 4 to 300."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        auto doc = makeTrain({{1, Kind::Planetary}});
+        auto& set = std::get<document::PlanetaryParams>(doc.objects.at(ObjectId{1}).params);
+        set.sunN = 100;  // ring 100 + 2·60 = 220
+        set.planetN = 60;
+        set.ringN = 220;
+        const document::PlanetaryParams before = set;
+        EXPECT_EQ(setPlanetaryTeeth(doc, ObjectId{1}, c.which, c.teeth), refuse(c.reason));
+        EXPECT_EQ(setOf(doc, 1), before);
+    }
+    // At the top of every range the rule still holds.
+    auto doc = makeTrain({{1, Kind::Planetary}});
+    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Planet, 60).ok);
+    EXPECT_TRUE(setPlanetaryTeeth(doc, ObjectId{1}, SetTeeth::Ring, 400).ok);
+    EXPECT_EQ(setOf(doc, 1).sunN, 400 - 120);
 }
 
 // Sun, planets and ring placed from the forms at many carrier angles: no overlap beyond the
