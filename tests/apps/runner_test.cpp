@@ -9,6 +9,8 @@
 #include <sstream>
 #include <streambuf>
 
+#include "apps/dentara-cli/options.h"
+#include "core/document/ranges.h"
 #include "support/cli_run.h"
 
 namespace dentara::cli {
@@ -160,6 +162,71 @@ TEST(CliRunner, OptionValuesFollowOneRule) {
         } else {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         }
+    }
+}
+
+// The design options take the ranges of the parameter table: its limits are accepted, a value
+// beyond them is refused naming them, and the help shows them with the default.
+TEST(CliRunner, DesignOptionsFollowTheRangeTable) {
+    using document::Field;
+    struct Case {
+        Args command;  // without the option
+        std::string option;
+        Field field;
+        double unit;  // document units per one of the option's
+    };
+    const double deg = document::kDegree;
+    const Case cases[] = {
+        {{"outline"}, "teeth", Field::GearTeeth, 1},
+        {{"outline", "--kind", "internal"}, "teeth", Field::InternalTeeth, 1},
+        {{"outline", "--kind", "rack"}, "teeth", Field::RackTeeth, 1},
+        {{"outline", "--kind", "sprocket"}, "teeth", Field::ChainTeeth, 1},
+        {{"outline", "--kind", "pulley"}, "teeth", Field::BeltTeeth, 1},
+        {{"outline", "--kind", "pulley", "--belt", "FLAT"}, "diameter", Field::FlatDiameter, 1},
+        {{"outline"}, "module", Field::Module, 1},
+        {{"outline"}, "pressure-angle", Field::PressureAngle, deg},
+        {{"outline"}, "shift", Field::Shift, 1},
+        {{"outline"}, "backlash", Field::Backlash, 1},
+        {{"outline"}, "tolerance", Field::CurveTolerance, 1},
+        {{"outline", "--kind", "internal", "--teeth", "400"}, "rim", Field::Rim, 1},
+        {{"outline", "--kind", "rack", "--teeth", "1"}, "body", Field::BodyHeight, 1},
+        {{"pair"}, "teeth1", Field::GearTeeth, 1},
+        {{"pair", "--kind", "internal", "--teeth1", "4"}, "teeth2", Field::InternalTeeth, 1},
+        {{"pair"}, "backlash2", Field::Backlash, 1},
+        {{"calc", "1"}, "scale", Field::Scale, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + " " + ::testing::PrintToString(c.command));
+        const document::ParameterRange& range = document::rangeOf(c.field);
+        const double lo = range.min / c.unit, hi = range.max / c.unit;
+        for (const double v : {lo, hi}) {
+            Args args = c.command;
+            args.insert(args.end(), {"--" + c.option, shortNumber(v)});
+            const CliResult r = runCli(args);
+            EXPECT_EQ(r.code, 0) << shortNumber(v) << ": " << r.err;
+        }
+        const double beyond = hi + std::max(1.0, std::abs(hi)) * 0.01;
+        Args args = c.command;
+        args.insert(args.end(), {"--" + c.option, shortNumber(beyond)});
+        const CliResult r = runCli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("--" + c.option + ": expected a " +
+                             (range.whole ? "whole number" : "number") + " from " + shortNumber(lo) +
+                             " to " + shortNumber(hi)),
+                  std::string::npos)
+            << r.err;
+        const std::string help = runCli({c.command.front(), "--help"}).out;
+        std::string flat;  // the help with its wrapped lines joined again
+        for (std::size_t i = 0; i < help.size(); ++i) {
+            if (help[i] == '\n' && i + 1 < help.size() && help[i + 1] == ' ') {
+                flat += ' ';
+                while (i + 1 < help.size() && help[i + 1] == ' ') ++i;
+            } else {
+                flat += help[i];
+            }
+        }
+        EXPECT_NE(flat.find(shortNumber(lo) + " to " + shortNumber(hi) + " (default "),
+                  std::string::npos);
     }
 }
 
