@@ -29,9 +29,14 @@ struct Report {
     units::UnitContext context;
 };
 
+// The design warnings of a part, then those of the solve and of the loads (numbers that left
+// their range).
 std::vector<std::string> warningsOf(const Report& r, ObjectId id) {
-    const auto it = r.warnings.find(id);
-    return it == r.warnings.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> all;
+    for (const auto* source : {&r.warnings, &r.kin.warnings, &r.loads.warnings})
+        if (const auto it = source->find(id); it != source->end())
+            all.insert(all.end(), it->second.begin(), it->second.end());
+    return all;
 }
 
 void printText(std::ostream& out, const Report& r) {

@@ -111,6 +111,8 @@ void writeObject(JsonWriter& json, const solver::ObjectState& s, const solver::K
         json.member("ratio", nullptr);
     }
     if (s.planetary) writePlanetaryMembers(json, s, kin, at);
+    if (const auto it = kin.warnings.find(s.id); it != kin.warnings.end())
+        json.member("warnings", it->second);
     if (s.wheelSet) {
         json.key("wheels");
         json.beginArray();
@@ -174,7 +176,8 @@ const Command kSolveCommand{
         "x and y (mm), \"rot\" {\"k\": one coefficient per drive, \"c\"} of the rotation in rad\n"
         "over the drive angles (a rack: \"travel\" in mm along the rack), \"speed\" in rpm\n"
         "(a rack: mm/min) and \"ratio\" to drive 1. A planetary set also lists \"output\" and its\n"
-        "members \"sun\", \"carrier\", \"ring\" and \"planets\" with their forms and speeds.\n"
+        "members \"sun\", \"carrier\", \"ring\" and \"planets\" with their forms and speeds. A part\n"
+        "whose speed leaves the range of numbers is held still and lists \"warnings\".\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
     .options = {{.name = "time",

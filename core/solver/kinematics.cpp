@@ -22,6 +22,13 @@ constexpr double kPi = std::numbers::pi;
 // A mesh whose lag is below this (rad) counts as tight: it always sits on a flank.
 constexpr double kTightLag = 1e-9;
 
+// Whether every number of a form stays within kMaxFormMagnitude (and is finite).
+bool withinRange(const RotationForm& form) {
+    if (!(std::abs(form.c) <= kMaxFormMagnitude)) return false;
+    return std::all_of(form.terms.begin(), form.terms.end(),
+                       [](const DriveTerm& t) { return std::abs(t.k) <= kMaxFormMagnitude; });
+}
+
 int signOf(double v) {
     return v < 0 ? -1 : 1;  // +1 for 0
 }
@@ -105,6 +112,14 @@ private:
             s.inForm = unitForm(0);
         } else {
             place = link(object, *parent, s);
+            // A part beyond the range is held still, and so is all it drives: their phases,
+            // multiplied on down the train, would leave the range again.
+            if (stalled_.contains(parent->id) || !withinRange(s.inForm)) {
+                if (!stalled_.contains(parent->id))
+                    kin_.warnings[object.id].push_back(kSpeedOverflow);
+                stalled_.insert(object.id);
+                s.inForm = constantForm(0);
+            }
         }
         s.x = place.centre.x;
         s.y = place.centre.y;
@@ -256,7 +271,8 @@ private:
     Kinematics& kin_;
     std::map<ObjectId, std::vector<ObjectId>> children_;
     std::map<std::pair<ObjectId, Member>, std::size_t> memberDrives_;
-    std::set<ObjectId> back_;  // kin_.back, for lookups
+    std::set<ObjectId> back_;     // kin_.back, for lookups
+    std::set<ObjectId> stalled_;  // parts held still because their speed left the range
 };
 
 }  // namespace

@@ -124,6 +124,11 @@ public:
 
 private:
     void visit(const Object& object, const ObjectState& state, ObjectLoads& here) {
+        if (!(std::abs(here.Tin) <= kMaxTorque)) {
+            loads_.warnings[object.id].push_back(kTorqueOverflow);
+            here.Tin = 0;
+            here.Fin = 0;  // a rack's force comes with its pinion's torque
+        }
         here.Tout = here.Tin;
         switch (state.type) {
             case Kind::Rack:
