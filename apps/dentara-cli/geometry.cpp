@@ -44,6 +44,8 @@ void writeStats(JsonWriter& json, const geometry::ShapeStats& stats) {
     json.member("segmentsPerTooth", stats.segmentsPerTooth);
     json.member("totalSegments", stats.totalSegments);
     json.member("maxFitError", stats.maxFitError);
+    json.member("tolerance", stats.tolerance);
+    json.member("withinTolerance", stats.withinTolerance);
     json.endObject();
 }
 

@@ -96,6 +96,8 @@ void writeStats(JsonWriter& json, const geometry::ShapeStats& stats,
     json.endObject();
     json.member("totalSegments", stats.totalSegments);
     json.member("maxFitError", stats.maxFitError);
+    json.member("tolerance", stats.tolerance);
+    json.member("withinTolerance", stats.withinTolerance);
     json.endObject();
 }
 

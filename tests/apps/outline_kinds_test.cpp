@@ -36,6 +36,17 @@ TEST(CliOutlineKinds, RingHasItsToothLoopAndItsRimLoop) {
     EXPECT_EQ(j["types"].back(), "rim");
 }
 
+TEST(CliOutlineKinds, StatsSayWhenTheToleranceIsNotReached) {
+    const auto missed = parsed(run({"outline", "--kind", "internal", "--teeth", "400", "--module",
+                                    "100", "--pressure-angle", "35", "--tolerance", "0.0001"}));
+    EXPECT_EQ(missed["stats"]["withinTolerance"], false);
+    EXPECT_EQ(missed["stats"]["tolerance"], 0.0001);
+    EXPECT_GT(missed["stats"]["maxFitError"].get<double>(), 0.0001);
+    const auto met = parsed(run({"outline", "--kind", "internal"}));
+    EXPECT_EQ(met["stats"]["withinTolerance"], true);
+    EXPECT_LE(met["stats"]["maxFitError"].get<double>(), met["stats"]["tolerance"].get<double>());
+}
+
 TEST(CliOutlineKinds, CuttersShapeTheSpaceBottoms) {
     const auto j = parsed(run({"outline", "--kind", "internal", "--pressure-angle", "30",
                                "--cutter", "15", "--cutter=40:0.5", "--cutter", "30"}));
