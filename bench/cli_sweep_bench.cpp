@@ -1,6 +1,7 @@
 // dentara-cli on the sweep's largest designs, in-process from the design text to the last byte
 // of output (written to a stream that only counts): geometry of 5,000 objects (4,999 planetary
-// sets, or 5,000 meshing gears) and solve and info of the 4,999 sets with their own drives.
+// sets, or 5,000 meshing gears), solve and info of the 4,999 sets with their own drives, and
+// check of a 60 MiB design.
 // peak_MiB is the process's peak memory: run one case at a time to read it.
 #include <benchmark/benchmark.h>
 
@@ -65,5 +66,10 @@ void BM_InfoCommandOfPlanetarySets(benchmark::State& state) {
     runOnDesign(state, bench::planetarySets(4999, bench::SetLayout::Chain), {"info", "--json", "-"});
 }
 BENCHMARK(BM_InfoCommandOfPlanetarySets)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CheckOfLongNames(benchmark::State& state) {
+    runOnDesign(state, bench::longNames(), {"check", "-"});
+}
+BENCHMARK(BM_CheckOfLongNames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The large designs of a hostile-input sweep of dentara-cli, rebuilt for the benchmarks: 4,999
-// planetary sets that each drive a member of their own, and 5,000 meshing gears.
+// planetary sets that each drive a member of their own, 5,000 meshing gears, and 60 MiB of
+// part names.
 #pragma once
 
 #include <sys/resource.h>
+
+#include <string>
 
 #include "core/document/document.h"
 #include "core/document/drives.h"
@@ -50,6 +53,22 @@ inline document::Document meshingGears(int gears) {
         doc.objects[id] = gear;
     }
     doc.nextId = ObjectId{gears + 1};
+    return doc;
+}
+
+// About 60 MiB of design: 5,000 gears on the root's axle, each named with 6,000 "é".
+inline document::Document longNames() {
+    document::Document doc = document::defaultDocument();
+    std::string name;
+    for (int i = 0; i < 6000; ++i) name += "\xC3\xA9";
+    for (int i = 2; i <= 5000; ++i) {
+        document::Object gear = document::newObject(document::Kind::Gear, ObjectId{i});
+        gear.parentId = ObjectId{1};
+        gear.connection = document::Connection::Axle;
+        gear.name = name;
+        doc.objects[gear.id] = gear;
+    }
+    doc.nextId = ObjectId{5001};
     return doc;
 }
 

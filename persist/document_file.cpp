@@ -42,29 +42,24 @@ size_t whiteSpaceAt(std::string_view s, size_t pos) {
     return 0;
 }
 
+// Length of the white-space character that ends `s` (valid UTF-8), or 0. A multi-byte
+// white space begins with a lead byte, so a match of its bytes at the end is that character.
+size_t whiteSpaceBefore(std::string_view s) {
+    if (s.empty()) return 0;
+    for (const size_t n : {size_t{3}, size_t{2}, size_t{1}})
+        if (s.size() >= n && whiteSpaceAt(s, s.size() - n) == n) return n;
+    return 0;
+}
+
 // Valid UTF-8 text without white space at either end.
 std::string_view trim(std::string_view s) {
-    size_t begin = 0;
-    while (begin < s.size()) {
-        const size_t n = whiteSpaceAt(s, begin);
+    while (!s.empty()) {
+        const size_t n = whiteSpaceAt(s, 0);
         if (n == 0) break;
-        begin += n;
+        s.remove_prefix(n);
     }
-    // Scan forward, remembering where the last non-space character ends: UTF-8 is read
-    // forwards only.
-    size_t end = begin;
-    size_t pos = begin;
-    while (pos < s.size()) {
-        const size_t n = whiteSpaceAt(s, pos);
-        if (n > 0) {
-            pos += n;
-            continue;
-        }
-        ++pos;
-        while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
-        end = pos;
-    }
-    return s.substr(begin, end - begin);
+    while (const size_t n = whiteSpaceBefore(s)) s.remove_suffix(n);
+    return s;
 }
 
 int hexValue(char c) {
@@ -131,19 +126,28 @@ bool overflows(std::string_view token) {
 // holding too many values. Two things JavaScript reads but our parser refuses are mended:
 // unpaired surrogate escapes become "\ufffd", and numbers beyond the double range become null
 // (as JavaScript would write its Infinity back), padded with blanks to the number's length.
-// Everything else is copied, so the parser's error offsets point into `s`; malformed JSON is
-// left for the parser to refuse.
+// Everything else stays as it is, so the parser's error offsets point into `s`; malformed JSON
+// is left for the parser to refuse. Text that needs no mending is not copied.
 struct PreparedJson {
-    std::string text;
-    std::string refusal;  // a sentence when the text is not to be parsed
+    std::optional<std::string> mended;  // the mended text; none when `s` itself is ready
+    std::string refusal;                // a sentence when the text is not to be parsed
 };
 
 PreparedJson prepareJson(std::string_view s) {
     const auto refuse = [](std::string reason) {
-        return PreparedJson{.text = {}, .refusal = std::move(reason)};
+        return PreparedJson{.mended = std::nullopt, .refusal = std::move(reason)};
     };
-    std::string out;
-    out.reserve(s.size());
+    std::optional<std::string> out;
+    size_t copied = 0;  // s[0, copied) is in `out` already
+    // Replaces s[pos, pos + length) by `text` in the copy, making it on the first mend.
+    const auto mend = [&](size_t pos, size_t length, std::string_view text) {
+        if (!out) {
+            out.emplace();
+            out->reserve(s.size());
+        }
+        out->append(s.substr(copied, pos - copied)).append(text);
+        copied = pos + length;
+    };
     int depth = 0;
     size_t values = 1;
     bool inString = false;
@@ -167,16 +171,13 @@ PreparedJson prepareJson(std::string_view s) {
                 while (end < s.size() && isNumberChar(s[end])) ++end;
                 const std::string_view token = s.substr(pos, end - pos);
                 if (overflows(token))  // at least "1e309": never shorter than "null"
-                    out.append("null").append(token.size() - 4, ' ');
-                else
-                    out += token;
+                    mend(pos, token.size(), "null" + std::string(token.size() - 4, ' '));
                 pos = end;
                 continue;
             }
             if (values > kMaxJsonValues)
                 return refuse("It holds more than " + std::to_string(kMaxJsonValues) +
                               " JSON values.");
-            out += c;
             ++pos;
             continue;
         }
@@ -187,22 +188,20 @@ PreparedJson prepareJson(std::string_view s) {
             if (unit >= 0xD800 && unit <= 0xDFFF) {
                 const int next = escapedUnit(s, pos + 6);
                 if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-                    out.append(s.substr(pos, 12));
                     pos += 12;
                 } else {
-                    out += "\\ufffd";
+                    mend(pos, 6, "\\ufffd");
                     pos += 6;
                 }
                 continue;
             }
-            out.append(s.substr(pos, 2));  // any other escape, the quote or backslash included
-            pos += 2;
+            pos += 2;  // any other escape, the quote or backslash included
             continue;
         }
-        out += c;
         ++pos;
     }
-    return {.text = std::move(out), .refusal = {}};
+    if (out) out->append(s.substr(copied));
+    return {.mended = std::move(out), .refusal = {}};
 }
 
 // "Syntax error at line L, column C." for the character at byte `at` of `text`, whose first
@@ -243,7 +242,9 @@ ReadResult readDocumentExplained(std::string_view text) {
     };
     if (text.size() > kMaxDocumentBytes)
         return refuse("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
-    const std::string valid = repairUtf8(text);
+    std::string repaired;  // only when the text is not valid UTF-8
+    std::string_view valid = text;
+    if (!isValidUtf8(text)) valid = repaired = repairUtf8(text);
     const std::string_view trimmed = trim(valid);
     if (trimmed.empty()) return refuse("It is empty.");
     if (!trimmed.starts_with('{')) {
@@ -252,15 +253,16 @@ ReadResult readDocumentExplained(std::string_view text) {
     }
     const PreparedJson prepared = prepareJson(trimmed);
     if (!prepared.refusal.empty()) return refuse(prepared.refusal);
-    const auto json = parseJsonText(prepared.text);
+    const std::string_view ready = prepared.mended ? std::string_view(*prepared.mended) : trimmed;
+    const auto json = parseJsonText(ready);
     if (!json.value) {
         // Lines and columns of the whole text: count the white space trimmed off first.
-        const std::string_view before(valid.data(), static_cast<size_t>(trimmed.data() - valid.data()));
-        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::string_view before = valid.substr(0, static_cast<size_t>(trimmed.data() - valid.data()));
+        const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
         const std::string_view lastLine = before.substr(before.rfind('\n') + 1);
         std::size_t column = 1;
         for (const char c : lastLine) column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return refuse(syntaxError(prepared.text, json.errorAt, line, column));
+        return refuse(syntaxError(ready, json.errorAt, line, column));
     }
     auto loaded = loadDocumentExplained(*json.value);
     if (!loaded.document) return refuse(std::move(loaded.reason));
