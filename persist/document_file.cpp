@@ -7,74 +7,26 @@
 #include <cctype>
 #include <charconv>
 
+#include "persist/dn2.h"
+#include "persist/hex.h"
 #include "persist/document_json.h"
 #include "persist/json_text.h"
 #include "persist/json_value.h"
 #include "persist/loader.h"
+#include "persist/read_result.h"
 #include "persist/utf8.h"
+#include "persist/white_space.h"
 
 namespace dentara::persist {
 
 namespace {
-
-// Length of the white-space character at `pos` in UTF-8 text, or 0: the white space and line
-// terminators of JavaScript's String.prototype.trim, the byte-order mark among them.
-size_t whiteSpaceAt(std::string_view s, size_t pos) {
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
-    const std::string_view rest = s.substr(pos);
-    if (rest.starts_with("\xC2\xA0")) return 2;  // U+00A0
-    static constexpr std::array<std::string_view, 7> kThreeByte = {
-        "\xEF\xBB\xBF",  // U+FEFF byte-order mark
-        "\xE1\x9A\x80",  // U+1680
-        "\xE2\x80\xA8",  // U+2028
-        "\xE2\x80\xA9",  // U+2029
-        "\xE2\x80\xAF",  // U+202F
-        "\xE2\x81\x9F",  // U+205F
-        "\xE3\x80\x80",  // U+3000
-    };
-    for (const std::string_view w : kThreeByte)
-        if (rest.starts_with(w)) return 3;
-    // U+2000 to U+200A: E2 80 80 to E2 80 8A
-    if (rest.size() >= 3 && rest[0] == '\xE2' && rest[1] == '\x80' &&
-        static_cast<unsigned char>(rest[2]) >= 0x80 && static_cast<unsigned char>(rest[2]) <= 0x8A)
-        return 3;
-    return 0;
-}
-
-// Length of the white-space character that ends `s` (valid UTF-8), or 0. A multi-byte
-// white space begins with a lead byte, so a match of its bytes at the end is that character.
-size_t whiteSpaceBefore(std::string_view s) {
-    if (s.empty()) return 0;
-    for (const size_t n : {size_t{3}, size_t{2}, size_t{1}})
-        if (s.size() >= n && whiteSpaceAt(s, s.size() - n) == n) return n;
-    return 0;
-}
-
-// Valid UTF-8 text without white space at either end.
-std::string_view trim(std::string_view s) {
-    while (!s.empty()) {
-        const size_t n = whiteSpaceAt(s, 0);
-        if (n == 0) break;
-        s.remove_prefix(n);
-    }
-    while (const size_t n = whiteSpaceBefore(s)) s.remove_suffix(n);
-    return s;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The code unit of a "\uXXXX" escape starting at `pos`, or -1.
 int escapedUnit(std::string_view s, size_t pos) {
     if (pos + 6 > s.size() || s[pos] != '\\' || s[pos + 1] != 'u') return -1;
     int unit = 0;
     for (size_t i = pos + 2; i < pos + 6; ++i) {
-        const int h = hexValue(s[i]);
+        const int h = hexDigitValue(s[i]);
         if (h < 0) return -1;
         unit = unit * 16 + h;
     }
@@ -222,6 +174,13 @@ std::string syntaxError(std::string_view text, std::size_t at, std::size_t line,
     return where + std::to_string(line) + ", column " + std::to_string(column) + ".";
 }
 
+// JSON text that is valid UTF-8, parsed within the limits above.
+std::optional<nlohmann::ordered_json> parseValidJson(std::string_view text) {
+    const PreparedJson prepared = prepareJson(text);
+    if (!prepared.refusal.empty()) return std::nullopt;
+    return parseJson(prepared.mended ? std::string_view(*prepared.mended) : text);
+}
+
 }  // namespace
 
 std::string documentText(const document::Document& doc) {
@@ -232,42 +191,51 @@ void writeDocument(std::ostream& out, const document::Document& doc) {
     out << documentText(doc);
 }
 
-std::optional<ReadDocument> readDocumentText(std::string_view text) {
-    return readDocumentExplained(text).read;
+std::optional<nlohmann::ordered_json> parseDocumentJson(std::string_view text) {
+    if (text.size() > kMaxDocumentBytes) return std::nullopt;
+    return parseValidJson(trimWhiteSpace(repairUtf8(text)));
 }
 
-ReadResult readDocumentExplained(std::string_view text) {
-    const auto refuse = [](std::string reason) {
-        return ReadResult{.read = std::nullopt, .reason = std::move(reason)};
-    };
+std::optional<ReadDocument> readDocumentText(std::string_view text) {
+    return readDocumentExplained(text).value;
+}
+
+ReadResult<ReadDocument> readDocumentExplained(std::string_view text) {
     if (text.size() > kMaxDocumentBytes)
-        return refuse("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
+        return readFailure("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
     std::string repaired;  // only when the text is not valid UTF-8
     std::string_view valid = text;
     if (!isValidUtf8(text)) valid = repaired = repairUtf8(text);
-    const std::string_view trimmed = trim(valid);
-    if (trimmed.empty()) return refuse("It is empty.");
+    const std::string_view trimmed = trimWhiteSpace(valid);
+    if (trimmed.empty()) return readFailure("It is empty.");
     if (!trimmed.starts_with('{')) {
-        // A previous-version link code. Until its import exists, such text cannot be read.
-        return refuse("It is not a JSON object: it does not begin with \"{\".");
+        auto converted = readDn2Code(trimmed);
+        if (!converted) {
+            // Neither form: say both, so plain text is not taken for a broken old code.
+            std::string reason = std::move(converted.reason);
+            if (!reason.empty()) reason.front() = static_cast<char>(std::tolower(reason.front()));
+            return readFailure("It is not a JSON object (it does not begin with \"{\"), nor a "
+                               "Dentara 2 code: " + reason);
+        }
+        return readSuccess(ReadDocument{.document = std::move(*converted.value), .dn2 = true});
     }
     const PreparedJson prepared = prepareJson(trimmed);
-    if (!prepared.refusal.empty()) return refuse(prepared.refusal);
+    if (!prepared.refusal.empty()) return readFailure(prepared.refusal);
     const std::string_view ready = prepared.mended ? std::string_view(*prepared.mended) : trimmed;
     const auto json = parseJsonText(ready);
     if (!json.value) {
         // Lines and columns of the whole text: count the white space trimmed off first.
-        const std::string_view before = valid.substr(0, static_cast<size_t>(trimmed.data() - valid.data()));
+        const std::string_view before =
+            valid.substr(0, static_cast<size_t>(trimmed.data() - valid.data()));
         const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
         const std::string_view lastLine = before.substr(before.rfind('\n') + 1);
         std::size_t column = 1;
         for (const char c : lastLine) column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return refuse(syntaxError(ready, json.errorAt, line, column));
+        return readFailure(syntaxError(ready, json.errorAt, line, column));
     }
     auto loaded = loadDocumentExplained(*json.value);
-    if (!loaded.document) return refuse(std::move(loaded.reason));
-    return {.read = ReadDocument{.document = std::move(*loaded.document), .dn2 = false},
-            .reason = {}};
+    if (!loaded) return readFailure(std::move(loaded.reason));
+    return readSuccess(ReadDocument{.document = std::move(*loaded.value), .dn2 = false});
 }
 
 std::string documentName(std::string_view fileName) {

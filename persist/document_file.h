@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "core/document/document.h"
+#include "persist/read_result.h"
 
 namespace dentara::persist {
 
@@ -32,22 +34,22 @@ struct ReadDocument {
 
 // Reads document text of a file, the session or the autosave. White space at both ends is
 // trimmed (a byte-order mark counts as white space); text that then begins with "{" is JSON
-// and passes the loader. Other text would be a previous-version (DN2) link code, which this
-// program cannot import yet, so it gives nothing. Nothing, too, for a JSON syntax error, text
-// nested deeper than kMaxNesting (loader.h) or larger than the limits above, and a document
-// the loader rejects. Ill-formed UTF-8 is replaced by U+FFFD before parsing, and so are
-// \u escapes of unpaired surrogates. Never throws.
+// and passes the loader. Other text is read as a previous-version (DN2) link code (dn2.h),
+// whose converted document passes the loader too, and comes back with `dn2` set. Nothing for a
+// JSON syntax error, text nested deeper than kMaxNesting (loader.h) or larger than the limits
+// above, a rejected DN2 code and a document the loader rejects. Ill-formed UTF-8 is replaced by
+// U+FFFD before parsing, and so are \u escapes of unpaired surrogates. Never throws.
 std::optional<ReadDocument> readDocumentText(std::string_view text);
 
 // readDocumentText with the reason why text gives no document: one whole sentence, such as
 // "Syntax error at line 3, column 7." (lines and columns count from 1, columns in characters),
 // "It is nested deeper than 100 levels.", "It holds more than 5000 objects.", "It is larger
-// than 64 MiB." or a rejection of the loader (loader.h).
-struct ReadResult {
-    std::optional<ReadDocument> read;
-    std::string reason;  // empty when there is a document
-};
-ReadResult readDocumentExplained(std::string_view text);
+// than 64 MiB.", a rejection of the loader (loader.h) or of the DN2 reader (dn2.h).
+ReadResult<ReadDocument> readDocumentExplained(std::string_view text);
+
+// The JSON value of document text, read with the care and limits of readDocumentText but not
+// yet loaded: nothing for a syntax error or text beyond the limits. Never throws.
+std::optional<nlohmann::ordered_json> parseDocumentJson(std::string_view text);
 
 // The document's name for a file name: the name without a trailing ".dn3", ".dn", ".json" or
 // ".txt", compared without regard to case ("Clock.DN" → "Clock").

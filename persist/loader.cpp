@@ -617,12 +617,12 @@ void readDrives(Document& doc, const Json& value) {
 }  // namespace
 
 std::optional<Document> loadDocument(const Json& value) {
-    return loadDocumentExplained(value).document;
+    return loadDocumentExplained(value).value;
 }
 
-LoadResult loadDocumentExplained(const Json& value) {
-    const auto reject = [](std::string reason) {
-        return LoadResult{.document = std::nullopt, .reason = std::move(reason)};
+ReadResult<Document> loadDocumentExplained(const Json& value) {
+    const auto reject = [](std::string reason) -> ReadResult<Document> {
+        return readFailure(std::move(reason));
     };
     if (!value.is_object()) return reject("It is not a JSON object.");
     const Json* objects = find(value, "objects");
@@ -670,7 +670,7 @@ LoadResult loadDocumentExplained(const Json& value) {
     normaliseDrives(doc);
     doc.view = readView(find(value, "view"));
     doc.extra = unknownMembers(value, kTopKeys);
-    return {.document = std::move(doc), .reason = {}};
+    return readSuccess(std::move(doc));
 }
 
 }  // namespace dentara::persist

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/document/document.h"
+#include "persist/read_result.h"
 
 namespace dentara::persist {
 
@@ -61,10 +62,6 @@ std::optional<document::Document> loadDocument(const nlohmann::ordered_json& val
 
 // loadDocument with the reason of a rejection, one whole sentence ("It holds more than 5000
 // objects.").
-struct LoadResult {
-    std::optional<document::Document> document;
-    std::string reason;  // empty when there is a document
-};
-LoadResult loadDocumentExplained(const nlohmann::ordered_json& value);
+ReadResult<document::Document> loadDocumentExplained(const nlohmann::ordered_json& value);
 
 }  // namespace dentara::persist

@@ -3,5 +3,6 @@
 # errors, as CI does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDENTARA_WERROR="${DENTARA_WERROR:-OFF}" >/dev/null
+cmake $(bash scripts/launcher.sh) -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDENTARA_WERROR="${DENTARA_WERROR:-OFF}" >/dev/null
 cmake --build build --parallel "$(nproc)"

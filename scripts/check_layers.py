@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header from a layer above its own.
+"""Fails when a source file includes a header from a layer above its own, when the pure code
+includes Qt, or when the design core includes the JSON library (only persist/ and the programs
+read and write file formats).
 
 The pure code is layered bottom up; a file may include its own layer and the ones below it.
 The train solver sits on both sides of the geometry pass: the pair, planetary and wheel-set
@@ -63,12 +65,15 @@ def main() -> int:
             if own <= PURE_MAX and re.match(r"Q[A-Z]|Qt", target):
                 faults.append(f"{own_path}:{number}: pure code includes Qt header {target}")
                 continue
+            if own_path.startswith("core/") and target.startswith("nlohmann/"):
+                faults.append(f"{own_path}:{number}: the core includes the JSON header {target}")
+                continue
             theirs = rank(target)
             if theirs is not None and theirs > own:
                 faults.append(f"{own_path}:{number}: includes {target} from a higher layer")
     for fault in faults:
         print(fault)
-    print(f"layer check: {len(faults)} upward include(s)")
+    print(f"layer check: {len(faults)} include fault(s)")
     return 1 if faults else 0
 
 

@@ -7,7 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev zlib1g-dev libglu1-mesa-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev ccache
+    librsvg2-bin python3-ezdxf admesh
 )
 
 missing=()

@@ -11,8 +11,9 @@ namespace dentara::cli {
 
 const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> table = {
-        &kOutlineCommand, &kPairCommand,  &kCheckCommand, &kFormatCommand, &kNewCommand,
-        &kGeometryCommand, &kCalcCommand, &kSolveCommand, &kInfoCommand,
+        &kOutlineCommand, &kPairCommand,  &kCheckCommand, &kFormatCommand,     &kNewCommand,
+        &kGeometryCommand, &kCalcCommand, &kSolveCommand, &kInfoCommand,       &kShareCommand,
+        &kImportLinkCommand, &kExportCommand,
     };
     return table;
 }

@@ -18,6 +18,9 @@ extern const Command kGeometryCommand;
 extern const Command kSolveCommand;
 extern const Command kInfoCommand;
 extern const Command kCalcCommand;
+extern const Command kShareCommand;
+extern const Command kImportLinkCommand;
+extern const Command kExportCommand;
 
 // Every command, in the order `dentara-cli --help` lists them.
 const std::vector<const Command*>& commands();

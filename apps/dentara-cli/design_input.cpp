@@ -40,19 +40,19 @@ std::optional<std::string> readFile(const std::string& path, std::string& error)
     return text;
 }
 
-std::string readStream(std::istream& in) {
-    std::string text;
-    char buffer[1 << 16];
-    while (text.size() < kReadLimit && in.read(buffer, sizeof buffer))
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return text;
-}
-
 // Paths are echoed longer than option values: the end of a path is often what tells.
 constexpr std::size_t kPathChars = 200;
 
 }  // namespace
+
+std::string readStream(std::istream& in, std::size_t limit) {
+    std::string text;
+    char buffer[1 << 16];
+    while (text.size() < limit && in.read(buffer, sizeof buffer))
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    return text;
+}
 
 std::optional<persist::ReadDocument> loadDesign(std::string_view command, const std::string& path,
                                                 std::istream& in, std::ostream& err) {
@@ -60,7 +60,7 @@ std::optional<persist::ReadDocument> loadDesign(std::string_view command, const 
     const std::string name = path == "-" ? "standard input" : safeText(path, kPathChars);
     std::string text;
     if (path == "-") {
-        text = readStream(in);
+        text = readStream(in, kReadLimit);
     } else {
         std::string error;
         auto read = readFile(path, error);
@@ -71,9 +71,9 @@ std::optional<persist::ReadDocument> loadDesign(std::string_view command, const 
         text = std::move(*read);
     }
     auto result = persist::readDocumentExplained(text);
-    if (!result.read)
+    if (!result)
         reportError(err, prefix, name + ": " + kUnreadableDesign + " " + result.reason);
-    return std::move(result.read);
+    return std::move(result.value);
 }
 
 }  // namespace dentara::cli

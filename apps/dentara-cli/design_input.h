@@ -14,6 +14,10 @@ namespace dentara::cli {
 inline constexpr const char* kUnreadableDesign =
     "This file could not be read as a Dentara 3 or Dentara 2 document.";
 
+// `in` read until its end or until at least `limit` bytes are in (a little more may be: the
+// caller's reader refuses text over its own limit).
+std::string readStream(std::istream& in, std::size_t limit);
+
 // The design named by `path` ("-" reads `in`), loaded and repaired. On failure gives nothing
 // and writes one line to `err`: "dentara-cli COMMAND: PATH: " and the system's message for a
 // file that cannot be opened or read, or kUnreadableDesign and the reader's reason for text

@@ -136,6 +136,9 @@ std::string positionalError(const Command& command, const Args& positionals) {
             if (positionals.size() != 1)
                 return "expected one DESIGN (a file, or - for standard input)";
             return "";
+        case Positionals::One:
+            if (positionals.size() != 1) return "expected one " + std::string(command.words);
+            return "";
         case Positionals::Words:
             if (positionals.empty()) return "missing " + std::string(command.words) + " (see --help)";
             return "";

@@ -77,6 +77,7 @@ struct Option {
 enum class Positionals {
     None,    // no positional arguments
     Design,  // exactly one DESIGN: a .dn file, or - for standard input
+    One,     // exactly one argument (`words` names it in messages: "TEXT (link text, ...)")
     Words,   // one or more words (`words` names them in messages: "EXPRESSION")
 };
 
@@ -88,7 +89,7 @@ struct Command {
     std::string_view usage;    // after "Usage: dentara-cli NAME "
     std::string_view about;    // the help's paragraphs before the options, ending in '\n'
     Positionals positionals = Positionals::None;
-    std::string_view words = "";  // for Positionals::Words
+    std::string_view words = "";  // for Positionals::One and Words
     std::vector<Option> options = {};
     int (*run)(Call& call) = nullptr;
 };

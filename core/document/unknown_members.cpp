@@ -21,4 +21,8 @@ void setUnknown(UnknownMembers& members, std::string key, std::string json) {
         members.push_back({std::move(key), std::move(json)});
 }
 
+void eraseUnknown(UnknownMembers& members, std::string_view key) {
+    std::erase_if(members, [key](const UnknownMember& m) { return m.key == key; });
+}
+
 }  // namespace dentara::document

@@ -24,4 +24,7 @@ const UnknownMember* findUnknown(const UnknownMembers& members, std::string_view
 // Gives the member with that key the JSON text `json`, in its place; a new key goes last.
 void setUnknown(UnknownMembers& members, std::string key, std::string json);
 
+// Removes the member with that key, if there is one; the others keep their order.
+void eraseUnknown(UnknownMembers& members, std::string_view key);
+
 }  // namespace dentara::document

@@ -286,8 +286,9 @@ private:
             rows_.push_back(row("Length", length(rack->length)));
         } else if (state.rack && state.rack->window) {
             const geometry::RackWindow& w = *state.rack->window;
-            rows_.push_back(row("Shown length",
-                                length(w.x1 - w.x0) + " (" + std::to_string(w.teeth) + " teeth)"));
+            rows_.push_back(row(
+                "Shown length",
+                length(w.x1 - w.x0) + " (" + units::formatCount(w.teeth, "tooth", "teeth") + ")"));
         }
         rows_.push_back(row("Speed", number(rackSpeed(kin_, object.id), 1) + " mm/min"));
     }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,14 @@ namespace dentara::units {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// "an angle", "a length": the quantity names are lower-case English words, and only those that
+// start with a vowel take "an".
+std::string withArticle(std::string_view word) {
+    const bool vowel =
+        !word.empty() && std::string_view("aeiou").find(word.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(word);
+}
 
 // ---- Tokens ---------------------------------------------------------------------------------
 
@@ -257,8 +267,8 @@ private:
         const auto quantity = unitQuantity(key);
         if (!quantity) return valueError("Unknown unit \"" + key + "\"").number;
         if (context_.quantity == Quantity::Plain || *quantity != context_.quantity)
-            return valueError("\"" + key + "\" is not a " +
-                              std::string(quantityName(context_.quantity)) + " unit")
+            return valueError("\"" + key + "\" is not " +
+                              withArticle(quantityName(context_.quantity)) + " unit")
                 .number;
         return unitFactor(key, context_).value_or(kNaN);
     }

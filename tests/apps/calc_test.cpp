@@ -72,7 +72,7 @@ TEST(CliCalc, RefusedTextsPrintTheFieldsMessageAndExitOne) {
         {{"calc", ""}, "Empty"},
         {{"calc", "   "}, "Empty"},
         {{"calc", "6/0", "--quantity", "length"}, "Division by zero"},
-        {{"calc", "20mm", "--quantity", "angle"}, "\"mm\" is not a angle unit"},
+        {{"calc", "20mm", "--quantity", "angle"}, "\"mm\" is not an angle unit"},
         {{"calc", "2mm"}, "\"mm\" is not a plain unit"},
         {{"calc", "5 furlongs", "--quantity", "length"}, "Unknown unit \"furlongs\""},
         {{"calc", "(1in)mm", "--quantity", "length"}, "Unit applied twice"},

@@ -15,7 +15,8 @@ namespace {
 const std::string kData = DENTARA_TEST_DATA;
 const std::string kUnreadable =
     "This file could not be read as a Dentara 3 or Dentara 2 document. ";
-const std::string kNotAnObject = "It is not a JSON object: it does not begin with \"{\".\n";
+const std::string kNotAnObject =
+    "It is not a JSON object (it does not begin with \"{\"), nor a Dentara 2 code: ";
 
 using CliRun = testing::CliResult;
 
@@ -138,11 +139,13 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
         {{"check", dir.string()}, 1, "Is a directory", false},
         {{"check", notADesign},
          1,
-         "dentara-cli check: " + notADesign + ": " + kUnreadable + kNotAnObject,
+         "dentara-cli check: " + notADesign + ": " + kUnreadable + kNotAnObject +
+             "the Dentara 2 code has fewer fields than a design needs.\n",
          true},
         {{"format", notADesign},
          1,
-         "dentara-cli format: " + notADesign + ": " + kUnreadable + kNotAnObject,
+         "dentara-cli format: " + notADesign + ": " + kUnreadable + kNotAnObject +
+             "the Dentara 2 code has fewer fields than a design needs.\n",
          true},
         {{"check", "--json", emptyFile},
          1,
@@ -169,7 +172,8 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
     }
     const CliRun fromStdin = runWithInput({"format", "-"}, "d3:notalink");
     EXPECT_EQ(fromStdin.code, 1);
-    EXPECT_EQ(fromStdin.err, "dentara-cli format: standard input: " + kUnreadable + kNotAnObject);
+    EXPECT_EQ(fromStdin.err, "dentara-cli format: standard input: " + kUnreadable + kNotAnObject +
+                                "the Dentara 2 code holds a character outside its alphabet.\n");
     std::filesystem::remove_all(dir);
 }
 

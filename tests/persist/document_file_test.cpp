@@ -91,7 +91,7 @@ TEST(ReadDocumentText, WhiteSpaceAndByteOrderMarkAroundJsonAreIgnored) {
 }
 
 TEST(ReadDocumentText, TextThatIsNotJsonIsNotReadable) {
-    // Previous-version link codes cannot be imported yet; nothing else is a design either.
+    // Text that is not JSON is read as a previous-version code; none of these passes as one.
     const char* cases[] = {
         "",         "   ",    "\xEF\xBB\xBF",        "hello", "d3:eJyrVkrLz1eyUkpKLFKqBQA",
         "#Ah3kQ9x", "12,3,4", "[{\"objects\": {}}]", "null"};

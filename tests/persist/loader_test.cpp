@@ -9,6 +9,10 @@
 #include <numbers>
 #include <variant>
 
+#include "core/document/ranges.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/kinematics.h"
+#include "core/solver/loads.h"
 #include "fixtures.h"
 #include "persist/unknown_members.h"
 
@@ -446,6 +450,80 @@ TEST(Loader, MeshAnglesOnGearsAreWrappedIntoAHalfTurn) {
                 1e-12);
     EXPECT_EQ(doc->objects.at(ObjectId{5}).angle, -40);  // child of a rack: a distance
     EXPECT_EQ(doc->objects.at(ObjectId{6}).angle, -3.14159);
+}
+
+// Stored numbers once reached the train unbounded: a drive at 1e308 rpm, an axle phase of
+// 1e308 or a wheel 1e308 mm across came out as infinities. Every such input is held in a range
+// that stays finite through the train.
+TEST(Loader, ExtremeInputsAreHeldSoTheTrainStaysFinite) {
+    const auto doc = load(R"({"objects": {
+        "1": {"type": "gear", "x": 1e308, "y": -1e308, "thickness": 1e308},
+        "2": {"type": "gear", "parentId": 1, "connection": "axle", "angle": 1e308},
+        "3": {"type": "rack", "parentId": 2, "connection": "mesh", "bodyHeight": 1e308},
+        "4": {"type": "gear", "parentId": 3, "connection": "mesh", "angle": -1e308},
+        "5": {"type": "belt", "parentId": 2, "connection": "axle", "belt": "FLAT", "angle": 7,
+              "distanceTarget": 1e308, "wheels": [{"D": 1e308}, {"D": 1e308}]},
+        "6": {"type": "internal", "parentId": 5, "connection": "axle", "rim": 1e308}},
+        "rootId": 1,
+        "drives": [{"id": 1, "rpm": 1e308, "load": {"mode": "power", "value": 1e308}}]})");
+    ASSERT_TRUE(doc);
+    const auto& objects = doc->objects;
+    EXPECT_EQ(objects.at(ObjectId{1}).x, kMaxPosition);
+    EXPECT_EQ(objects.at(ObjectId{1}).y, -kMaxPosition);
+    EXPECT_EQ(std::get<GearParams>(objects.at(ObjectId{1}).params).thickness, kMaxPartLength);
+    EXPECT_LE(std::abs(objects.at(ObjectId{2}).angle), std::numbers::pi);  // wrapped
+    EXPECT_EQ(std::get<RackParams>(objects.at(ObjectId{3}).params).bodyHeight, kMaxPartLength);
+    EXPECT_EQ(objects.at(ObjectId{4}).angle, -kMaxPosition);  // a distance along the rack
+    EXPECT_EQ(objects.at(ObjectId{5}).angle, 7);              // within a thousand turns: as stored
+    const auto& belt = std::get<BeltParams>(objects.at(ObjectId{5}).params);
+    EXPECT_EQ(belt.wheels[0].D, kMaxPartLength);
+    EXPECT_EQ(belt.distanceTarget, kMaxPartLength);
+    EXPECT_EQ(std::get<InternalParams>(objects.at(ObjectId{6}).params).rim, kMaxPartLength);
+    EXPECT_EQ(doc->drives.at(0).rpm, kMaxRpm);
+    EXPECT_EQ(doc->drives.at(0).load.value, kMaxLoad);
+
+    geometry::GeometryCache cache;
+    const pass::GeometryResult geo = pass::buildGeometry(*doc, cache);
+    const solver::Kinematics kin = solver::solveKinematics(*doc, geo);
+    const solver::Loads loads = solver::solveLoads(*doc, geo, kin);
+    const std::vector<double> thetas(kin.drives, 1.0);
+    ASSERT_EQ(kin.states.size(), objects.size());
+    for (const auto& [id, state] : kin.states) {
+        SCOPED_TRACE(id.value);
+        EXPECT_TRUE(std::isfinite(state.x) && std::isfinite(state.y));
+        EXPECT_TRUE(std::isfinite(solver::objectSpeed(kin, id)));
+        EXPECT_TRUE(std::isfinite(solver::rackSpeed(kin, id)));
+        if (state.rot) {
+            EXPECT_TRUE(std::isfinite(solver::valueAt(*state.rot, thetas)));
+        }
+        const solver::ObjectLoads& load = loads.byId.at(id);
+        EXPECT_TRUE(std::isfinite(load.Tin) && std::isfinite(load.Fin));
+        EXPECT_TRUE(std::isfinite(load.power));
+    }
+}
+
+// The negative load and the speeds just inside the range are kept or moved to the limit.
+TEST(Loader, DriveSpeedAndLoadAreHeldInTheirRanges) {
+    struct Case {
+        double rpm, value;
+        double keptRpm, keptValue;
+    };
+    const Case cases[] = {
+        {6, 1, 6, 1},
+        {-99999, 0, -99999, 0},
+        {-1e6, -3, -kMaxRpm, 0},
+        {2e5, 2e6, kMaxRpm, kMaxLoad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rpm);
+        Json value = Json::parse(withRoot(R"({"type": "gear"})"));
+        value["drives"] = Json::array(
+            {{{"id", 1}, {"rpm", c.rpm}, {"load", {{"mode", "torque"}, {"value", c.value}}}}});
+        const auto doc = loadDocument(value);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->drives.at(0).rpm, c.keptRpm);
+        EXPECT_EQ(doc->drives.at(0).load.value, c.keptValue);
+    }
 }
 
 TEST(Loader, DriveListFollowsTheRoles) {

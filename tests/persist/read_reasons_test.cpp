@@ -34,8 +34,12 @@ TEST(ReadDocumentExplained, NamesTheReason) {
     const Case cases[] = {
         {"empty", "", "It is empty."},
         {"blank", " \n\t\xEF\xBB\xBF ", "It is empty."},
-        {"not JSON", "just some notes", "It is not a JSON object: it does not begin with \"{\"."},
-        {"a link code", "d3:eJwLycgsVgCi4vzcVAWQJAA", "It is not a JSON object: it does not begin with \"{\"."},
+        {"not JSON", "just some notes",
+         "It is not a JSON object (it does not begin with \"{\"), nor a Dentara 2 code: the "
+         "Dentara 2 code holds a character outside its alphabet."},
+        {"a link code", "d3:eJwLycgsVgCi4vzcVAWQJAA",
+         "It is not a JSON object (it does not begin with \"{\"), nor a Dentara 2 code: the "
+         "Dentara 2 code holds a character outside its alphabet."},
         {"syntax error", "{\"a\": x}", "Syntax error at line 1, column 7."},
         // Lines and columns count the white space before the text, and characters, not bytes.
         {"on a later line", "\n\n  {\"a\": 1,\n \"b\": x}", "Syntax error at line 4, column 7."},
@@ -63,7 +67,7 @@ TEST(ReadDocumentExplained, NamesTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadResult result = readDocumentExplained(c.text);
-        EXPECT_FALSE(result.read.has_value());
+        EXPECT_FALSE(result.value.has_value());
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_FALSE(readDocumentText(c.text).has_value());
     }
@@ -72,7 +76,7 @@ TEST(ReadDocumentExplained, NamesTheReason) {
 TEST(ReadDocumentExplained, AReadableDesignHasNoReason) {
     for (const std::string& text : {testing::fixtureText("full_train.dn"), design("\"1\": " + kGear)}) {
         const ReadResult result = readDocumentExplained(text);
-        EXPECT_TRUE(result.read.has_value());
+        EXPECT_TRUE(result.value.has_value());
         EXPECT_EQ(result.reason, "");
     }
 }

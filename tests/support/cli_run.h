@@ -21,4 +21,9 @@ inline CliResult runCli(const cli::Args& args, const std::string& input = "") {
     return {code, out.str(), err.str()};
 }
 
+// The same, for tests that name the input explicitly.
+inline CliResult runCliWithInput(const cli::Args& args, const std::string& input) {
+    return runCli(args, input);
+}
+
 }  // namespace dentara::testing

@@ -1,13 +1,12 @@
-// Checkers shared by the outline and mesh tests: exact closure of loops, self-intersection of
-// flattened loops, point-in-polygon and distances between polylines.
+// Checkers shared by the outline and mesh tests: loops closed exactly and continuous, simple
+// polygons, point-in-polygon and distances between polylines.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "core/common/point.h"
@@ -15,21 +14,25 @@
 
 namespace dentara::testing {
 
-// Empty when every segment starts exactly where the previous one ends (the first where the last
-// ends) and every coordinate is finite; otherwise says where it breaks.
-inline std::string loopBreak(const Loop& loop) {
-    const auto& s = loop.segments;
-    if (s.empty()) return "empty loop";
-    for (size_t i = 0; i < s.size(); ++i) {
-        for (const Point p : {s[i].p0, s[i].p1, s[i].p2, s[i].p3})
+// Every segment starts exactly where the previous one ends, the last ends at the first's start,
+// and every coordinate is finite.
+inline ::testing::AssertionResult closedAndContinuous(const std::vector<Segment>& loop) {
+    if (loop.empty()) return ::testing::AssertionFailure() << "empty loop";
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const Segment& s = loop[i];
+        for (const Point p : {s.p0, s.p1, s.p2, s.p3})
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                return "non-finite point in segment " + std::to_string(i);
-        const Point& end = s[i == 0 ? s.size() - 1 : i - 1].p3;
-        if (!(s[i].p0 == end))
-            return "gap of " + std::to_string(distance(s[i].p0, end)) + " mm before segment " +
-                   std::to_string(i);
+                return ::testing::AssertionFailure() << "segment " << i << " is not finite";
+        const Segment& prev = loop[i == 0 ? loop.size() - 1 : i - 1];
+        if (!(prev.p3 == s.p0))
+            return ::testing::AssertionFailure()
+                   << "gap before segment " << i << ": " << distance(prev.p3, s.p0) << " mm";
     }
-    return {};
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult closedAndContinuous(const Loop& loop) {
+    return closedAndContinuous(loop.segments);
 }
 
 inline Polyline flattenLoop(const Loop& loop, double tolerance) {
@@ -42,7 +45,7 @@ inline double orient(Point a, Point b, Point c) {
     return cross(b - a, c - a);
 }
 
-// Proper crossing or touching of two closed segments.
+// Whether the closed segments ab and cd share a point: they cross, or one touches the other.
 inline bool segmentsMeet(Point a, Point b, Point c, Point d) {
     const double d1 = orient(c, d, a), d2 = orient(c, d, b);
     const double d3 = orient(a, b, c), d4 = orient(a, b, d);
@@ -65,11 +68,12 @@ inline double pointSegmentDistance(Point p, Point a, Point b) {
 
 }  // namespace detail
 
-// The first pair of non-adjacent edges of the closed polygon that meet, if any. A sweep over
-// the edges sorted by their left ends keeps this near n·log n for outlines.
-inline std::optional<std::pair<size_t, size_t>> selfIntersection(const Polyline& poly) {
+// A simple polygon: at least three vertices, and no two edges that are not neighbours share a
+// point, whether they cross or only touch. The closing edge runs from the last vertex to the
+// first. A sweep over the edges sorted by their left ends keeps this near n·log n for outlines.
+inline ::testing::AssertionResult simplePolygon(const Polyline& poly) {
     const size_t n = poly.size();
-    if (n < 4) return std::nullopt;
+    if (n < 3) return ::testing::AssertionFailure() << "fewer than 3 vertices";
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     const auto lo = [&](size_t i) { return std::min(poly[i].x, poly[(i + 1) % n].x); };
@@ -85,10 +89,11 @@ inline std::optional<std::pair<size_t, size_t>> selfIntersection(const Polyline&
             if (std::max(c.y, d.y) < std::min(a.y, b.y) || std::max(a.y, b.y) < std::min(c.y, d.y))
                 continue;
             if (detail::segmentsMeet(a, b, c, d))
-                return std::make_pair(std::min(i, j), std::max(i, j));
+                return ::testing::AssertionFailure() << "edges " << std::min(i, j) << " and "
+                                                     << std::max(i, j) << " of " << n << " meet";
         }
     }
-    return std::nullopt;
+    return ::testing::AssertionSuccess();
 }
 
 // Even-odd rule.

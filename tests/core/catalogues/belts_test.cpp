@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::catalogues {
 namespace {

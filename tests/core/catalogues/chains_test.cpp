@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::catalogues {
 namespace {
@@ -75,6 +75,7 @@ TEST(ChainDimensions, SprocketToothWidthNarrowsByPitch) {
 
 TEST(ChainDimensions, HubRadiusLimit) {
     const ChainSize c04 = *findChain("04C");
+    // (p·cot(π/18) − 1 − h₂)/2 with the 6 mm plate depth: (36.013 − 7)/2.
     EXPECT_NEAR(hubRadiusLimit(c04, 18), 14.506, 5e-4);
     // The limit grows with the tooth count.
     EXPECT_LT(hubRadiusLimit(c04, 18), hubRadiusLimit(c04, 19));

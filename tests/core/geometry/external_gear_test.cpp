@@ -7,7 +7,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::geometry {
 namespace {
@@ -22,9 +22,11 @@ ExternalGearInput gear(int N, double x = 0, double alphaDeg = 20, double tol = 0
 TEST(ExternalGear, DefaultGearFigures) {
     const ExternalGear g = externalGear(gear(15));
     EXPECT_DOUBLE_EQ(g.r, 15);
-    EXPECT_NEAR(g.rb, 14.0954, 1e-4);
+    EXPECT_NEAR(g.rb, 14.0954, 1e-4);  // 15·cos 20°
     EXPECT_DOUBLE_EQ(g.rf, 12.5);
     EXPECT_DOUBLE_EQ(g.ra, 17);
+    // Regression values, as this code fitted them when the checks of the tests below passed:
+    // segment counts, the fitting error and the undercut junction.
     EXPECT_EQ(g.stats.segmentsPerTooth, 12);
     EXPECT_EQ(g.stats.flank.trochoid, 2);
     EXPECT_EQ(g.stats.flank.involute, 3);
@@ -41,13 +43,13 @@ TEST(ExternalGear, DefaultGearFigures) {
 TEST(ExternalGear, SmallGearUndercutPointedTipAndNoUndercutFigures) {
     const ExternalGear n8 = externalGear(gear(8));
     EXPECT_TRUE(n8.undercut);
-    EXPECT_NEAR(n8.rStar, 7.69, 0.005);
+    EXPECT_NEAR(n8.rStar, 7.69, 0.005);  // regression value
     EXPECT_GT(n8.rStar, 1.02 * n8.rb);
-    EXPECT_NEAR(n8.rb, 7.5175, 1e-4);
+    EXPECT_NEAR(n8.rb, 7.5175, 1e-4);  // 8·cos 20°
 
     const ExternalGear pointed = externalGear(gear(8, 0.53));
     EXPECT_NEAR(pointed.r + 2 * (1 + 0.53), 11.06, 1e-12);  // the nominal tip it starts from
-    EXPECT_NEAR(pointed.ra, 11.0056, 0.0001);
+    EXPECT_NEAR(pointed.ra, 11.0056, 0.0001);               // regression value, checked just below
     // What is left at the lowered tip is exactly the minimum half-thickness 0.05·m.
     EXPECT_NEAR(involuteFlankAngle(pointed.psi, pointed.alpha, pointed.rb, pointed.ra) * pointed.ra,
                 0.1, 1e-9);
@@ -56,7 +58,9 @@ TEST(ExternalGear, SmallGearUndercutPointedTipAndNoUndercutFigures) {
     EXPECT_DOUBLE_EQ(n60.rf, 57.5);
     EXPECT_GT(n60.rf, n60.rb);
     EXPECT_FALSE(n60.undercut);
-    EXPECT_EQ(n60.stats.flank.trochoid, 1);
+    EXPECT_EQ(n60.stats.flank.trochoid, 1);  // regression value
+    // Without undercut the involute starts where the line of action meets the rack's root
+    // corner line: √(rb² + (r·sin α − 1.25·m / sin α)²) = √(56.382² + 13.211²) = 57.909.
     EXPECT_NEAR(n60.rStar, 57.91, 0.005);
 }
 

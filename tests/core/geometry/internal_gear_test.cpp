@@ -30,11 +30,9 @@ int countType(const InternalGear& g, CurveType type, size_t first, size_t count)
 void expectValidLoops(const InternalGear& g) {
     ASSERT_EQ(g.loops.size(), 2u);
     for (const Loop& loop : g.loops) {
-        EXPECT_EQ(testing::loopBreak(loop), "");
+        EXPECT_TRUE(testing::closedAndContinuous(loop));
         const Polyline poly = testing::flattenLoop(loop, 0.005 * g.m);
-        const auto hit = testing::selfIntersection(poly);
-        EXPECT_FALSE(hit) << "edges " << hit->first << " and " << hit->second << " of "
-                          << poly.size() << " meet";
+        EXPECT_TRUE(testing::simplePolygon(poly));
     }
     EXPECT_EQ(g.outline.size(), g.types.size());
     EXPECT_EQ(g.loops[0].segments.size() + g.loops[1].segments.size(), g.outline.size());
@@ -44,12 +42,12 @@ void expectValidLoops(const InternalGear& g) {
 
 TEST(InternalGear, TipRaisedOffTheBaseCircle) {
     const InternalGear g = internalGear(ring(30, 20));
-    EXPECT_NEAR(g.rb, 28.1908, 1e-4);
-    EXPECT_NEAR(g.ra, 28.2049, 1e-4);
+    EXPECT_NEAR(g.rb, 28.1908, 1e-4);  // 30·cos 20°
+    EXPECT_NEAR(g.ra, 28.2049, 1e-4);  // raised to 1.0005·rb
     EXPECT_TRUE(g.tipTrimmed);
     EXPECT_FALSE(g.pointed);
     EXPECT_DOUBLE_EQ(g.rf, 32.5);
-    EXPECT_EQ(g.stats.flank.involute, 3);
+    EXPECT_EQ(g.stats.flank.involute, 3);  // regression value
     EXPECT_EQ(g.stats.flank.trochoid, 0);
     // Tip, 3 involutes and the fillet, the root arc, the fillet and 3 involutes back.
     ASSERT_EQ(g.stats.segmentsPerTooth, 10);
@@ -74,6 +72,7 @@ TEST(InternalGear, NarrowSpaceFinishedAlongTheCutterEnvelope) {
     EXPECT_TRUE(g.pointed);
     // The space would close at about 32.459 mm.
     EXPECT_NEAR(involuteFlankAngle(g.psi, g.alpha, g.rb, 32.459), 0, 2e-4);
+    // Regression values: the segment counts and where the envelope takes over from the involute.
     EXPECT_EQ(g.stats.flank.involute, 1);
     EXPECT_EQ(g.stats.flank.trochoid, 6);
     const Segment& lastInvolute = g.outline[1];

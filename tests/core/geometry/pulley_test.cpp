@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::geometry {
 namespace {

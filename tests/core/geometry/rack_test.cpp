@@ -18,11 +18,11 @@ constexpr double kPitch2 = 2 * std::numbers::pi;  // pitch at module 2
 
 TEST(Rack, RecordAtModuleTwo) {
     const Rack r = rackProfile(2, 20 * kDeg, 3);
-    EXPECT_NEAR(r.p, 6.2832, 1e-4);
+    EXPECT_NEAR(r.p, 6.2832, 1e-4);  // 2π
     EXPECT_DOUBLE_EQ(r.ha, 2);
     EXPECT_DOUBLE_EQ(r.hf, 2.5);
-    EXPECT_NEAR(r.wt, 0.8429, 1e-4);
-    EXPECT_NEAR(r.wr, 2.4807, 1e-4);
+    EXPECT_NEAR(r.wt, 0.8429, 1e-4);  // p/4 − 2·tan 20°
+    EXPECT_NEAR(r.wr, 2.4807, 1e-4);  // p/4 + 2.5·tan 20°
     EXPECT_DOUBLE_EQ(r.body, 6);
     EXPECT_FALSE(r.flanksClamped);
     EXPECT_DOUBLE_EQ(r.hr, r.hf);
@@ -37,7 +37,7 @@ TEST(Rack, OutlineOfTwoTeeth) {
                     T = CurveType::Tip;
     const CurveTypes expected = {R, O, L, T, L, O, L, T, L, O, R, R};
     EXPECT_EQ(out.types, expected);
-    EXPECT_EQ(testing::loopBreak(out.loop), "");
+    EXPECT_TRUE(testing::closedAndContinuous(out.loop));
     EXPECT_DOUBLE_EQ(out.loop.segments.front().p0.x, -r.p);
     EXPECT_DOUBLE_EQ(out.loop.segments[10].p0.x, r.p);
     EXPECT_DOUBLE_EQ(out.loop.segments.front().p0.y, -2.5 - 6);
@@ -54,8 +54,7 @@ TEST(Rack, OutlineStaysSimpleUpToThirtyFiveDegrees) {
         SCOPED_TRACE(alpha);
         const Rack r = rackProfile(2, alpha * kDeg, 3);
         const RackOutline out = rackOutline(r, -3, 3);
-        const auto hit = testing::selfIntersection(testing::flattenLoop(out.loop, 1e-3));
-        EXPECT_FALSE(hit);
+        EXPECT_TRUE(testing::simplePolygon(testing::flattenLoop(out.loop, 1e-3)));
         EXPECT_EQ(out.loop.segments.size(), 4u * 7 + 4);
         // The root land keeps at least its minimum width, and the flanks keep their slope.
         EXPECT_GE(r.p - 2 * r.wf, kMinRootLand * r.m - 1e-12);

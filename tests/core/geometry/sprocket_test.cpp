@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "core/catalogues/chains.h"
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::geometry {
 namespace {
@@ -67,10 +67,10 @@ TEST(Sprocket, StandardFormsOfTwoChains) {
 TEST(Sprocket, FourCWithEighteenTeeth) {
     const Sprocket s = sprocketProfile(18, 6.35, 3.3);
     EXPECT_EQ(s.N, 18);
-    EXPECT_NEAR(s.ri, 1.76923, 1e-5);
-    EXPECT_NEAR(s.re, 13.3056, 1e-4);
-    EXPECT_NEAR(s.rf, 16.5149, 1e-4);
-    EXPECT_NEAR(s.rFlank, 17.6828, 1e-4);
+    EXPECT_NEAR(s.ri, 1.76923, 1e-5);      // 0.505·3.3 + 0.069·∛3.3
+    EXPECT_NEAR(s.re, 13.3056, 1e-4);      // 0.008·3.3·(18² + 180)
+    EXPECT_NEAR(s.rf, 16.5149, 1e-4);      // 6.35 / (2·sin 10°) − ri
+    EXPECT_NEAR(s.rFlank, 17.6828, 1e-4);  // regression value
     // The flank reaches the aimed tip, halfway between the ISO 606 tip diameter limits.
     const double daMin = 2 * s.R + 6.35 * (1 - 1.6 / 18) - 3.3;
     const double daMax = 2 * s.R + 1.25 * 6.35 - 3.3;

@@ -8,7 +8,7 @@
 #include "core/document/editing.h"
 #include "core/document/shared_parameters.h"
 #include "core/pass/geometry_pass.h"
-#include "support/outline_checks.h"
+#include "support/loop_checks.h"
 
 namespace dentara::pass {
 namespace {

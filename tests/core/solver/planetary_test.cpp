@@ -15,6 +15,7 @@
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/placed_meshes.h"  // tests/core/solver
+#include "support/cache_key_checks.h"
 
 namespace dentara::solver {
 namespace {
@@ -340,6 +341,34 @@ TEST(PlanetaryKinematics, TheHandGripsSunAndRingButNoPlanet) {
     const ClockState stopped = freeze({});
     EXPECT_FALSE(startTurn(stopped, kin, {ObjectId{2}, HandMember::Ring}, {40, 0}));
     EXPECT_TRUE(startTurn(stopped, kin, {ObjectId{2}, HandMember::Sun}, {20, 0}));
+}
+
+TEST(PlanetarySetKey, HoldsEveryInput) {
+    const PlanetarySetInput base{.sunN = 12,
+                                 .planetN = 9,
+                                 .ringN = 30,
+                                 .planets = 3,
+                                 .m = 2,
+                                 .alpha = 0.35,
+                                 .xs = 0.3,
+                                 .xp = 0.45,
+                                 .tol = 0.002,
+                                 .rim = 3,
+                                 .backlash = 0.02};
+    testing::expectEveryChangeChangesTheKey(base, planetarySetKey,
+                                            testing::FieldChanges<PlanetarySetInput>{
+                                                {"sunN", [](auto& in) { in.sunN = 13; }},
+                                                {"planetN", [](auto& in) { in.planetN = 10; }},
+                                                {"ringN", [](auto& in) { in.ringN = 31; }},
+                                                {"planets", [](auto& in) { in.planets = 4; }},
+                                                {"m", [](auto& in) { in.m = 2.01; }},
+                                                {"alpha", [](auto& in) { in.alpha = 0.351; }},
+                                                {"xs", [](auto& in) { in.xs = 0.31; }},
+                                                {"xp", [](auto& in) { in.xp = 0.46; }},
+                                                {"tol", [](auto& in) { in.tol = 0.001; }},
+                                                {"rim", [](auto& in) { in.rim = 2.5; }},
+                                                {"backlash", [](auto& in) { in.backlash = 0.03; }},
+                                            });
 }
 
 TEST(PlanetaryTeeth, EditsKeepTheRingRule) {

@@ -454,6 +454,19 @@ TEST(InfoRows, HelixRowsByForm) {
               "sun right, planets & ring left");
 }
 
+// A window of one tooth once read "(1 teeth)".
+TEST(InfoRows, ShownLengthCountsTeethInTheRightNumber) {
+    for (const auto& [margin, text] : {std::pair{0.0, "0 mm (1 tooth)"},
+                                       std::pair{2 * std::numbers::pi, "12.566 mm (2 teeth)"}}) {
+        SCOPED_TRACE(text);
+        auto doc = makeTrain({{1, Kind::Gear}, {2, Kind::Rack, 1, Connection::Mesh, -90}});
+        std::get<document::RackParams>(doc.objects.at(ObjectId{2}).params).endMargin = margin;
+        const Solved s = solve(doc);
+        const auto rack = valuesOf(infoRows(s.doc, s.geo, s.kin, s.loads, ObjectId{2}, {}));
+        EXPECT_EQ(rack.at("Shown length"), text);
+    }
+}
+
 TEST(InfoRows, RackPlanetaryAndWheelSets) {
     auto doc = makeTrain({{1, Kind::Gear},
                           {2, Kind::Rack, 1, Connection::Mesh, -90},

@@ -73,7 +73,9 @@ TEST(WheelSets, DefaultChainSetClosesOnThirtyEightLinks) {
     EXPECT_EQ(g.NA, 18);
     EXPECT_EQ(g.NB, 12);
     // The loop at the wanted 70 mm is about 37.13 pitches: 37 is odd, and the wanted length lies
-    // above it, so the count moves up to 38.
+    // above it, so the count moves up to 38. Both figures from the textbook chain length
+    // L/p = 2C/p + (N1 + N2)/2 + ((N1 − N2)/2π)²·p/C: 22.047 + 15 + 0.083 at C = 70, and 38
+    // pitches at C = 72.77.
     EXPECT_NEAR(drivePath(inputOf(g.path), 70).total, 37.13, 0.005);
     EXPECT_EQ(g.count, 38);
     EXPECT_NEAR(g.d, 72.77, 0.005);
@@ -89,6 +91,8 @@ TEST(WheelSets, DefaultBeltSetClosesOnSixtyTwoTeeth) {
     EXPECT_EQ(g.belt.key, "HTD5M");
     EXPECT_FALSE(g.fallback);
     EXPECT_FALSE(g.flat);
+    // The same length formula with p = 5: 36 + 26 + 0.203 = 62.20 pitches at C = 90, and 62
+    // pitches at C = 89.49.
     EXPECT_NEAR(drivePath(inputOf(g.path), 90).total, 62.20, 0.005);
     EXPECT_EQ(g.count, 62);
     EXPECT_NEAR(g.d, 89.49, 0.005);
@@ -423,9 +427,9 @@ TEST(WheelSets, PathIsContinuousAndLiesOnThePitchLoop) {
         // Along a wrap one pitch is the arc R·u, longer than the chord p on a sprocket.
         const double pitchLength = std::max({path.p, path.RA * path.uA, path.RB * path.uB});
         const Loop pitchLoop = offsetLoop(path, 0);
-        EXPECT_EQ(testing::loopBreak(pitchLoop), "");
+        EXPECT_TRUE(testing::closedAndContinuous(pitchLoop));
         const Polyline poly = testing::flattenLoop(pitchLoop, kFlat);
-        EXPECT_FALSE(testing::selfIntersection(poly));
+        EXPECT_TRUE(testing::simplePolygon(poly));
         // Clockwise, as the position function runs.
         double twiceArea = 0;
         for (size_t i = 0; i < poly.size(); ++i)
@@ -472,7 +476,7 @@ TEST(WheelSets, OffsetLoopKeepsItsDistance) {
     for (double offset : {0.87 - 0.5715, 2.5, -1.0}) {
         SCOPED_TRACE(offset);
         const Loop band = offsetLoop(path, offset);
-        EXPECT_EQ(testing::loopBreak(band), "");
+        EXPECT_TRUE(testing::closedAndContinuous(band));
         const Polyline poly = testing::flattenLoop(band, kFlat);
         for (int i = 0; i < 200; ++i) {
             const PathPoint at = pathPosition(path, path.total * i / 200);
@@ -711,7 +715,7 @@ TEST(WheelSets, ChainEntryBuildsEachWheelsHub) {
     EXPECT_FALSE(g.hubs[1].hub);
     EXPECT_TRUE(g.hubs[1].tooSmall);
     EXPECT_NEAR(g.hubs[1].limits.rMax, 8.349, 1e-3);
-    EXPECT_NEAR(g.body, 2.883, 1e-12);
+    EXPECT_NEAR(g.body, 2.883, 1e-12);  // 0.93 × the 3.1 mm inner width of 04C
 }
 
 // ---- Holes, chamfer, cache -------------------------------------------------------------------

@@ -153,5 +153,12 @@ TEST(FormatRatio, WritesTheLargerSideAgainstOne) {
     }
 }
 
+TEST(FormatCount, OneTakesTheSingular) {
+    EXPECT_EQ(formatCount(1, "tooth", "teeth"), "1 tooth");
+    EXPECT_EQ(formatCount(0, "tooth", "teeth"), "0 teeth");
+    EXPECT_EQ(formatCount(2, "tooth", "teeth"), "2 teeth");
+    EXPECT_EQ(formatCount(-1, "tooth", "teeth"), "-1 teeth");
+}
+
 }  // namespace
 }  // namespace dentara::units
