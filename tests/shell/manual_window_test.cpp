@@ -3,6 +3,7 @@
 // the key I and H close each other's panel; Escape closes the manual first.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "shell/application.h"
 #include "shell/help_window.h"
 #include "support/qt_support.h"
+#include "ui/menu_bar.h"
 #include "ui/stage_furniture.h"
 #include "views/qt/stage_view.h"
 

@@ -50,9 +50,9 @@ TEST(Manual, HasItsChaptersInOrder) {
         "Reference card",
     };
     EXPECT_EQ(chapters, expected);
-    for (const QString& kind : {"Spur gear", "Internal (ring) gear", "Rack", "Planetary set",
+    for (const char* kind : {"Spur gear", "Internal (ring) gear", "Rack", "Planetary set",
                                 "Chain wheel set", "Belt wheel set"})
-        EXPECT_TRUE(page.contains("<h3>" + kind + "</h3>")) << kind.toStdString();
+        EXPECT_TRUE(page.contains(QString("<h3>%1</h3>").arg(kind))) << kind;
 }
 
 TEST(Manual, EveryIllustrationExistsAndDrawsAPicture) {

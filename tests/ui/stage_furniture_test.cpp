@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -159,6 +160,7 @@ TEST_F(Furniture, UndoIsOffAtStartAndTheButtonsUndoAndRedo) {
 
 TEST_F(Furniture, TheInfoBoxListsTheSelectionsDetailsAndWarnings) {
     build(1280);
+    state->select(std::nullopt);
     click(Tool::Info);
     EXPECT_TRUE(furniture->infoBox().text().contains("Select an object to see its details."));
 

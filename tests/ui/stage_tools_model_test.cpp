@@ -111,6 +111,7 @@ TEST(InfoBox, ListsTheSelectedObjectsDetailsThenItsWarnings) {
     geometry::GeometryCache cache;
     const solver::Train train = solver::refreshTrain(doc, cache, {});
     const units::UnitContext metric{};
+    doc.selectedId.reset();
 
     const InfoBoxContent none =
         infoBoxContent(doc, train.geo, train.kin, train.loads, metric);
