@@ -79,6 +79,8 @@ ManualBrowser::ManualBrowser(bool embedded, std::function<void(const QUrl&)> ope
     setObjectName(QStringLiteral("manual"));
     setOpenLinks(false);
     setFrameShape(QFrame::NoFrame);
+    // The page wraps at the view's width; nothing on it is wider than the narrowest view.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     document()->setDocumentMargin(embedded ? kEmbeddedMargin : kWindowMargin);
     connect(this, &QTextBrowser::anchorClicked, this, &ManualBrowser::follow);
     setTheme(theme_);

@@ -140,7 +140,13 @@ QString furnitureStyle(document::Theme theme) {
                "background: transparent; border: none; }\n"
                "QFrame#infoBox QScrollArea, QFrame#infoBox QScrollArea > QWidget > QWidget "
                "{ background: transparent; border: none; }\n"
-               "QLabel#manualTitle { font-weight: bold; }\n")
+               "QLabel#manualTitle { font-weight: bold; }\n"
+               "QScrollBar:vertical { width: 8px; background: transparent; margin: 2px 0; }\n"
+               "QScrollBar::handle:vertical { background: %3; border-radius: 3px; "
+               "min-height: 24px; }\n"
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }\n"
+               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+               "{ background: transparent; }\n")
         .arg(c.button, c.buttonText, c.border, c.hover, c.pressed, c.pressedText, c.disabledText,
              c.box, c.boxText);
 }
@@ -260,8 +266,10 @@ InfoBox::InfoBox(AppState& state, QWidget* parent) : QFrame(parent), state_(stat
 int InfoBox::wantedHeight() const {
     const QMargins margins = layout()->contentsMargins();
     const int textWidth = kInfoWidth - margins.left() - margins.right() - 2 * frameWidth();
+    // A few pixels to spare, so that a text that fits never shows a scroll bar.
+    constexpr int kSlack = 8;
     return label_->heightForWidth(textWidth) + margins.top() + margins.bottom() +
-           2 * frameWidth();
+           2 * frameWidth() + kSlack;
 }
 
 QString InfoBox::text() const {
