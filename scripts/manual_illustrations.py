@@ -21,7 +21,9 @@ OUT = ROOT / "assets" / "manual" / "help"
 CLI = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build/apps/dentara-cli/dentara-cli"
 SVG = "{http://www.w3.org/2000/svg}"
 
-# The card every illustration is drawn on, so it reads in each colour theme of the manual.
+# The card every illustration is drawn on, so it reads in each colour theme of the manual. The
+# picture's own size is twice the card's, so that a reader that rasterises it at that size and
+# scales it down (the manual's view does) draws it sharp.
 WIDTH, HEIGHT = 400, 250
 PAPER, INK, FILL, ACCENT, BLUE, GREY = "#fbfaf6", "#2b3440", "#d9e6f2", "#c0392b", "#1f5fa8", "#8a8f96"
 FONT = 'font-family="DejaVu Sans, sans-serif"'
@@ -108,8 +110,8 @@ class Drawing:
 
 def card(body, title):
     return (f'<?xml version="1.0" encoding="utf-8"?>\n'
-            f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{WIDTH}" '
-            f'height="{HEIGHT}" viewBox="0 0 {WIDTH} {HEIGHT}">\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{2 * WIDTH}" '
+            f'height="{2 * HEIGHT}" viewBox="0 0 {WIDTH} {HEIGHT}">\n'
             f'<title>{title}</title>\n'
             f'<rect x="0.5" y="0.5" width="{WIDTH - 1}" height="{HEIGHT - 1}" rx="8" '
             f'fill="{PAPER}" stroke="#d6d3c8"/>\n{body}\n</svg>\n')
@@ -305,23 +307,20 @@ def undercut():
 
 
 def backlash():
-    d = Drawing(export([gear(1, 14, 4, backlash=0.6), gear(2, 14, 4, parent=1, connection="mesh",
-                                                           angle=0, backlash=0.6)]))
-    # A close look at the mesh: the part of the drawing between the two centres.
-    (x1, y1), (x2, y2) = d.centres[:2]
-    mx, my = (x1 + x2) / 2, (y1 + y2) / 2
-    span = 26.0
-    k = 360 / (2 * span)
-    ox, oy = 200 - mx * k, 118 - my * k
-    out = [f'<svg x="16" y="12" width="368" height="206" viewBox="{mx - span:.2f} {my - 14.3:.2f} '
-           f'{2 * span:.2f} {28.6:.2f}">']
-    for dd, fill in zip(d.paths("parts"), (FILL, "#f3e3c6")):
+    d = Drawing(export([gear(1, 12, 5, backlash=1), gear(2, 12, 5, parent=1, connection="mesh",
+                                                        angle=0, backlash=1)]))
+    paths = d.paths("parts")
+    k = min(368 / d.w, 196 / d.h)
+    ox, oy = 200 - d.w * k / 2, 14 + (196 - d.h * k) / 2
+    out = [f'<g transform="translate({ox:.2f},{oy:.2f}) scale({k:.5f})">']
+    for dd, fill in zip(paths, (FILL, "#f3e3c6")):
         out.append(f'<path d="{dd}" fill="{fill}" fill-rule="evenodd" stroke="{INK}" '
-                   f'stroke-width="0.08"/>')
-    out.append(line(mx, my - 14, mx, my + 14, ACCENT, 0.06, "0.4 0.3"))
-    out.append("</svg>")
-    del ox, oy
-    out.append(text(200, 236, "Backlash 0.6 mm on each gear: a gap on the idle flanks", 12, GREY,
+                   f'stroke-width="{1.1 / k:.4f}"/>')
+    out.append("</g>")
+    (x1, y1), (x2, y2) = [(ox + x * k, oy + y * k) for x, y in d.centres[:2]]
+    mx, my = (x1 + x2) / 2, (y1 + y2) / 2
+    out.append(circle(mx, my, 22, ACCENT, 1.6, "4 3"))
+    out.append(text(200, 236, "Backlash 1 mm on each gear: a gap on the idle flanks", 12, GREY,
                     "middle"))
     write("backlash", "\n".join(out), "Backlash between two teeth")
 
@@ -353,31 +352,27 @@ def helix():
         x0, y0, w, h = 16 + 95 * i, 30, 80, 170
         out.append(f'<rect x="{x0}" y="{y0}" width="{w}" height="{h}" rx="3" fill="{FILL}" '
                    f'stroke="{INK}" stroke-width="1.2"/>')
-        out.append(f'<clipPath id="c{i}"><rect x="{x0}" y="{y0}" width="{w}" height="{h}"/></clipPath>')
-        out.append(f'<g clip-path="url(#c{i})">')
         groove = name == "double helical"
         for j in range(-4, 8):
-            pts = []
-            for s in range(0, 21):
-                t = -1 + s / 10  # across the face, -1 to 1
-                if groove and abs(t) < 0.15:
-                    pts.append(None)
-                    continue
-                pts.append((x0 + 4 + j * 14 + twist(t) * 50, y0 + h / 2 + t * h / 2))
+            # Each tooth's line across the face, cut where it leaves the face or meets the
+            # groove (drawn by hand: no clip paths, which not every SVG reader offers).
             runs, run = [], []
-            for q in pts:
-                if q is None:
-                    if run:
-                        runs.append(run)
+            for s_ in range(0, 41):
+                t = -1 + s_ / 20  # across the face, -1 to 1
+                x = x0 + 4 + j * 14 + twist(t) * 50
+                inside = x0 + 1 <= x <= x0 + w - 1 and not (groove and abs(t) < 0.15)
+                if inside:
+                    run.append((x, y0 + h / 2 + t * (h / 2 - 1)))
+                elif run:
+                    runs.append(run)
                     run = []
-                else:
-                    run.append(q)
             if run:
                 runs.append(run)
             for r in runs:
+                if len(r) < 2:
+                    continue
                 out.append('<polyline points="' + " ".join(f"{a:.1f},{b:.1f}" for a, b in r) +
                            f'" fill="none" stroke="{BLUE}" stroke-width="2"/>')
-        out.append("</g>")
         if groove:
             out.append(f'<rect x="{x0}" y="{y0 + h / 2 - 12.75}" width="{w}" height="25.5" '
                        f'fill="{PAPER}" stroke="{INK}" stroke-width="0.8"/>')
@@ -400,9 +395,12 @@ def bezier():
     scale, ox, oy = 300, 300, 515  # the base circle's centre lies below the card
     card_pt = lambda p: (ox + rot(p)[0] * scale, oy - rot(p)[1] * scale)
     cx, cy = card_pt((0, 0))
-    out = [f'<clipPath id="cardclip"><rect x="1" y="1" width="{WIDTH - 2}" height="{HEIGHT - 2}" '
-           f'rx="8"/></clipPath>',
-           f'<g clip-path="url(#cardclip)">' + circle(cx, cy, scale, GREY, 1, "4 3") + "</g>"]
+    # The part of the base circle that shows on the card: an arc over its top.
+    dy = cy - (HEIGHT - 2)
+    half = math.sqrt(scale * scale - dy * dy)
+    out = [f'<path d="M{cx - half:.2f},{HEIGHT - 2} A{scale},{scale} 0 0 1 {cx + half:.2f},'
+           f'{HEIGHT - 2}" fill="none" stroke="{GREY}" stroke-width="1" stroke-dasharray="4 3"/>',
+           ""]
     path = []
     for a, b in zip(knots, knots[1:]):
         p0, p3 = inv(a), inv(b)
@@ -440,12 +438,12 @@ def label(x, y, s, colour, anchor="start"):
 
 def forces():
     d = Drawing(export([gear(1, 10, 6, hole={"type": "round", "d": 8})]))
-    body, to_card, k = d.place(-110, 60, 300, 300)
+    body, to_card, k = d.place(16, 62, 170, 170)
     cx, cy = to_card(*d.centres[0])
     r = 30 * k  # pitch radius of 10 teeth, module 6
     px, py = cx, cy - r  # the pitch point straight above the centre
     a = 20 * DEG
-    ft = 130
+    ft = 110
     out = [body, circle(cx, cy, r, ACCENT, 1.2, "5 3")]
     fr = ft * math.tan(a)
     out.append(arrow(px, py, px + ft, py, ACCENT))
