@@ -26,7 +26,7 @@
 #include "persist/store.h"
 #include "ui/app_change.h"
 #include "ui/app_viewport.h"
-#include "ui/stage_tools_model.h"
+#include "ui/app_panels.h"
 
 namespace dentara::ui {
 

@@ -12,6 +12,7 @@
 #include "core/geometry/cache.h"
 #include "core/solver/readouts.h"
 #include "core/solver/train.h"
+#include "ui/app_panels.h"
 
 namespace dentara::ui {
 namespace {
