@@ -199,10 +199,25 @@ void StageTools::refresh() {
     adjustSize();
 }
 
+void StageTools::setCompact(bool compact) {
+    if (compact == compact_) return;
+    if (compact) fullWidth_ = sizeHint().width();
+    compact_ = compact;
+    restyle();
+    adjustSize();
+}
+
+void StageTools::restyle() {
+    if (!theme_) return;
+    QString style = furnitureStyle(*theme_);
+    if (compact_) style += QStringLiteral("QToolButton { padding: 3px 4px; }\n");
+    setStyleSheet(style);
+}
+
 void StageTools::setTheme(document::Theme theme) {
     if (theme_ == theme) return;
     theme_ = theme;
-    setStyleSheet(furnitureStyle(theme));
+    restyle();
     const FurnitureColours c = furnitureColours(theme);
     const QColor text(QLatin1String(c.buttonText));
     QColor disabled = text;
@@ -460,6 +475,8 @@ void StageFurniture::applyPanels() {
 void StageFurniture::place() {
     const int width = stage_->width();
     const int height = stage_->height();
+    // The row tightens its buttons when it would not fit the stage at full size.
+    tools_->setCompact(tools_->fullWidth() > width - 2 * kEdge);
     const QSize row = tools_->sizeHint();
     tools_->setGeometry(std::max(kEdge, width - kEdge - row.width()), kToolsTop, row.width(),
                         row.height());

@@ -38,14 +38,21 @@ public:
     QToolButton* button(Tool tool) const { return buttons_.at(tool); }
     // Brings every button up to date with the state.
     void refresh();
+    // Narrow stages get tighter buttons; fullWidth is the row's width without them (px).
+    void setCompact(bool compact);
+    bool compact() const { return compact_; }
+    int fullWidth() const { return compact_ ? fullWidth_ : sizeHint().width(); }
 
 private:
     void clicked(Tool tool);
     void setTheme(document::Theme theme);
+    void restyle();
 
     AppState& state_;
     std::map<Tool, QToolButton*> buttons_;
     std::optional<document::Theme> theme_;
+    bool compact_ = false;
+    int fullWidth_ = 0;
 };
 
 // The selected object's details and warnings.

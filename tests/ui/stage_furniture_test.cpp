@@ -217,3 +217,37 @@ TEST_F(Furniture, TheEmbeddedManualTakesEachTheme) {
 
 }  // namespace
 }  // namespace dentara::ui
+
+namespace dentara::ui {
+namespace {
+
+TEST_F(Furniture, ANarrowStageTightensTheRowAndThreeDSwapsTheZoomsForProjectionAndFit) {
+    build(1280);
+    EXPECT_FALSE(furniture->tools().compact());
+    const int full = furniture->tools().width();
+    window->resize(full, 700);  // narrower than the row with its two edges
+    QTRY_VERIFY(furniture->tools().compact());
+    const QRect row = furniture->tools().geometry();
+    EXPECT_GE(row.left(), 16);
+    EXPECT_LE(row.right() + 1, window->width() - 16);
+    window->resize(1280, 700);
+    QTRY_VERIFY(!furniture->tools().compact());
+
+    state->setView3dAvailable(true);  // set once at start-up, before the row is shown
+    furniture->tools().refresh();
+    click(Tool::View3d);
+    ASSERT_EQ(state->viewMode(), document::ViewMode::ThreeD);
+    for (Tool t : {Tool::Fit, Tool::Selection, Tool::RealSize}) EXPECT_FALSE(button(t)->isVisible());
+    EXPECT_TRUE(button(Tool::Fit3d)->isVisible());
+    EXPECT_TRUE(button(Tool::Projection)->isVisible());
+    EXPECT_EQ(button(Tool::Projection)->text(), "Axonometric");
+    click(Tool::Projection);
+    EXPECT_EQ(state->settings().projection, document::Projection::Perspective);
+    EXPECT_EQ(button(Tool::Projection)->text(), "Perspective");
+    EXPECT_FALSE(state->canUndo()) << "the projection is a view setting";
+    click(Tool::View2d);
+    EXPECT_EQ(state->viewMode(), document::ViewMode::TwoD);
+}
+
+}  // namespace
+}  // namespace dentara::ui
