@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,22 +49,23 @@ struct FurnitureColours {
     const char* box;
     const char* boxText;
     const char* muted;
+    const char* panel;  // the manual panel's own background: opaque
 };
 
 FurnitureColours furnitureColours(document::Theme theme) {
     switch (theme) {
         case document::Theme::Light:
             return {"#ffffff", "#333333", "#b9b9b9", "#ececec", "#444444", "#ffffff", "#aaaaaa",
-                    "rgba(255,255,255,242)", "#222222", "#666666"};
+                    "rgba(255,255,255,242)", "#222222", "#666666", "#ffffff"};
         case document::Theme::Dark:
             return {"#2b2b2b", "#dddddd", "#555555", "#3a3a3a", "#dddddd", "#1c1c1c", "#6f6f6f",
-                    "rgba(38,38,38,242)", "#dddddd", "#9a9a9a"};
+                    "rgba(38,38,38,242)", "#dddddd", "#9a9a9a", "#262626"};
         case document::Theme::Blueprint:
             break;
     }
     return {"rgba(0,45,90,150)", "#ffffff", "rgba(255,255,255,150)", "rgba(255,255,255,45)",
             "#ffffff", "#0071b8", "rgba(255,255,255,100)", "rgba(0,58,105,235)", "#ffffff",
-            "#cde3f4"};
+            "#cde3f4", "#003c6c"};
 }
 
 const char* toolName(Tool tool) {
@@ -391,7 +394,9 @@ ManualPanel::ManualPanel(document::Theme theme, std::function<void(const QUrl&)>
 }
 
 void ManualPanel::setTheme(document::Theme theme) {
-    setStyleSheet(furnitureStyle(theme));
+    setStyleSheet(furnitureStyle(theme) +
+                  QStringLiteral("QFrame#manualPanel { background: %1; border-radius: 0; }\n")
+                      .arg(QLatin1String(furnitureColours(theme).panel)));
     const QString link = QLatin1String(theme == document::Theme::Blueprint ? "#ffd34d"
                                        : theme == document::Theme::Dark    ? "#7cb8ff"
                                                                            : "#1f5fa8");
@@ -421,6 +426,25 @@ void ManualPanel::placeFades() {
     bottomFade_->raise();
     topFade_->update();
     bottomFade_->update();
+}
+
+// Opaque, so that the stage's frames need not paint it again (its square corners are all drawn).
+// Style sheets clear the mark when they polish the widget, so it is set again after each; an
+// opaque widget gets no background from Qt, so it draws its style sheet's itself.
+void ManualPanel::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.end();
+    QFrame::paintEvent(event);
+}
+
+bool ManualPanel::event(QEvent* event) {
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 bool ManualPanel::eventFilter(QObject* watched, QEvent* event) {

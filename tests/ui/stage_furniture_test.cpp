@@ -19,6 +19,7 @@
 #include "core/document/train_fixtures.h"
 #include "ui/app_state.h"
 #include "ui/manual_browser.h"
+#include "views/qt/stage_view.h"
 
 namespace dentara::ui {
 namespace {
@@ -247,6 +248,49 @@ TEST_F(Furniture, ANarrowStageTightensTheRowAndThreeDSwapsTheZoomsForProjectionA
     EXPECT_FALSE(state->canUndo()) << "the projection is a view setting";
     click(Tool::View2d);
     EXPECT_EQ(state->viewMode(), document::ViewMode::TwoD);
+}
+
+}  // namespace
+}  // namespace dentara::ui
+
+namespace dentara::ui {
+namespace {
+
+// Counts the paints of one widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(FurnitureOnTheStage, ATurningTrainDoesNotPaintTheManualAgain) {
+    QTemporaryDir folder;
+    persist::KeyValueStore store(folder.path().toStdString());
+    store.set(persist::kHelpKey, "1");
+    AppState state(store);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    views::StageView* stage = views::createStage();
+    stage->setState(&state);
+    layout->addWidget(stage);
+    window.resize(1280, 800);
+    auto* furniture = new StageFurniture(state, stage);
+    state.start();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(furniture->manualPanel() && furniture->manualPanel()->isVisible());
+    ASSERT_FALSE(state.isStopped()) << "the train turns from the start";
+    QTest::qWait(400);  // the page's first layout and paints
+
+    PaintCounter manual, stagePaints;
+    furniture->manualPanel()->browser().viewport()->installEventFilter(&manual);
+    stage->installEventFilter(&stagePaints);
+    QTest::qWait(600);
+    EXPECT_GT(stagePaints.paints, 10) << "the train turned";
+    EXPECT_EQ(manual.paints, 0);
 }
 
 }  // namespace
