@@ -470,7 +470,8 @@ StageFurniture::StageFurniture(AppState& state, QWidget* stage,
 }
 
 void StageFurniture::stateChanged(ChangeSet what) {
-    if (what == ChangeSet(Change::Motion)) return;
+    // Frames, pans and glides change nothing shown here.
+    if (!(what & ~ChangeSet(Change::Motion | Change::View))) return;
     tools_->refresh();
     if (what & Change::Panels) applyPanels();
     if (state_.infoOpen() &&
