@@ -113,7 +113,7 @@ TEST(ManualBrowser, KeepsItsOwnPagesAndSendsOnlyWebLinksOut) {
 
     browser.follow(QUrl("#warnings"));
     EXPECT_EQ(browser.source(), kManualUrl) << "an anchor scrolls the same page";
-    browser.follow(QUrl("https://example.org/gears"));
+    emit browser.anchorClicked(QUrl("https://example.org/gears"));  // as a click on a link
     browser.follow(QUrl("HTTP://Example.org"));
     for (const char* refused : {"file:///etc/passwd", "mailto:someone@example.org",
                                 "javascript:alert(1)", "http://localhost:8000/x", "about:blank"})
