@@ -507,13 +507,15 @@ void StageFurniture::place() {
                         row.height());
     tools_->raise();
     const int cornerHeight = std::max(0, height - kCornerTop - kManualBottomGap);
-    if (info_->isVisible()) {
+    // Shown or not by the flags, whether or not the window shows yet: a stage that is laid out
+    // before its children are shown must still place them.
+    if (!info_->isHidden()) {
         const int wanted = info_->wantedHeight();
         info_->setGeometry(width - kEdge - kInfoWidth, kCornerTop, kInfoWidth,
                            std::min(wanted, cornerHeight));
         info_->raise();
     }
-    if (manual_ && manual_->isVisible()) {
+    if (manual_ && !manual_->isHidden()) {
         const int panelWidth = std::max(0, std::min(kManualWidth, width - 2 * kEdge));
         manual_->setGeometry(width - kEdge - panelWidth, kCornerTop, panelWidth, cornerHeight);
         manual_->raise();

@@ -107,6 +107,9 @@ TEST_F(Furniture, InfoAndHelpCloseEachOtherStayPressedAndAreRemembered) {
     build(1280);
     EXPECT_TRUE(furniture->infoBox().isVisible());
     EXPECT_FALSE(manualVisible());
+    EXPECT_EQ(furniture->infoBox().geometry().topRight(), box.topRight())
+        << "placed in its corner when the window first shows";
+    EXPECT_GT(furniture->infoBox().height(), 100);
 }
 
 TEST_F(Furniture, HelpInANarrowWindowOpensTheManualWindowAndWideningBringsThePanelBack) {
