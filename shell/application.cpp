@@ -21,7 +21,7 @@ namespace {
 
 // Commands whose feature is not in this program yet: their items stay, disabled. The manual's
 // command waits for the manual among the resources.
-const char* const kNotYetAvailable[] = {"view_3d", "info"};  // the 3-D view, the info box
+const char* const kNotYetAvailable[] = {"view_3d"};  // the 3-D view
 
 }  // namespace
 
@@ -67,9 +67,14 @@ void Application::start(const std::optional<OpenRequest>& request) {
     });
     for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
     window_->menus().setAvailable("help", QFile::exists(kManualResource));
-    commands_->define("help", [this] {
+    // The manual in its own window: asked for by Shift+Help, "open in new window", or Help in
+    // a window too narrow for the panel.
+    connect(&state_, &ui::AppState::helpWindowRequested, this, [this] {
         if (const auto shown = shell_.openHelpWindow(); !shown.ok())
             qWarning().noquote() << "help:" << shown.error;
+    });
+    connect(&state_, &ui::AppState::changed, this, [this](ui::ChangeSet what) {
+        if (help_ && (what & ui::Change::Settings)) help_->setTheme(state_.settings().theme);
     });
     for (const auto& id : window_->menus().ids())
         if (!commands_->has(id)) window_->menus().setAvailable(id, false);
@@ -79,7 +84,12 @@ void Application::start(const std::optional<OpenRequest>& request) {
     connect(&shell_, &DesktopShell::openRequested, files_.get(), &DocumentFiles::openRequest);
     new ui::KeyHandler(
         window_.get(), state_, [this](std::string_view id) { commands_->run(id); },
-        [this] { return window_->overlays().anyOpen(); }, [] { return false; });
+        [this] { return window_->overlays().anyOpen(); },
+        [this] {
+            if (!state_.helpOpen()) return false;
+            state_.switchHelp(false);
+            return true;
+        });
 
     // However the program ends (a desktop logging out too), the autosave is written first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { state_.flushAutosave(); });
@@ -99,7 +109,10 @@ void Application::receive(const QStringList& arguments) {
 QString Application::openHelp() {
     if (!QFile::exists(kManualResource))
         return QStringLiteral("The manual is not part of this program.");
-    if (!help_) help_ = std::make_unique<HelpWindow>(kManualUrl);
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>(
+            kManualUrl, [this](const QUrl& url) { shell_.openUrl(url.toString()); });
+    help_->setTheme(state_.settings().theme);
     if (help_->isMinimized()) help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
     help_->show();
     help_->raise();

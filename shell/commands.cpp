@@ -76,6 +76,7 @@ Commands::Commands(ui::AppState& state, DocumentFiles& files, ShellServices& she
     a["zoom_connection"] = [this] { state_.zoom(ui::ZoomTarget::Connection); };
     a["zoom_100"] = [this] { state_.zoom(ui::ZoomTarget::RealSize); };
     a["info"] = [this] { state_.switchInfo(); };
+    a["help"] = [this] { state_.switchHelp(); };
     a["website"] = [this] { shell_.openUrl(kWebsite); };
     a["about"] = [&overlays] { overlays.about(kVersion, kWebsite); };
 

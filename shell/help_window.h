@@ -1,12 +1,13 @@
 // The manual's own window ("Dentara Manual", 960 × 820, at least 480 × 400): one window, brought
-// forward when asked for again. Links inside the manual stay in it; web links go to the
-// default browser; anything else is refused.
+// forward when asked for again, in the application's colour theme. Links inside the manual stay
+// in it; web links go to the default browser; anything else is refused.
 #pragma once
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 
-class QTextBrowser;
+#include "ui/manual_browser.h"
 
 namespace dentara::shell {
 
@@ -15,26 +16,23 @@ inline constexpr int kHelpHeight = 820;
 inline constexpr int kHelpMinimumWidth = 480;
 inline constexpr int kHelpMinimumHeight = 400;
 
-// Where the manual lives among the program's resources.
-inline const QString kManualResource = QStringLiteral(":/manual/help.html");
-inline const QUrl kManualUrl(QStringLiteral("qrc") + kManualResource);
-
-// What a link in the manual does.
-enum class LinkRoute {
-    Inside,   // the program's own pages (resources, data, about) and local web servers
-    Browser,  // any other http or https address: the default browser
-    Refused,  // everything else
-};
-LinkRoute routeOf(const QUrl& url);
+using ui::kManualResource;
+using ui::kManualUrl;
+using ui::LinkRoute;
+using ui::routeOf;
 
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpWindow(const QUrl& source, QWidget* parent = nullptr);
+    // `openUrl` hands web addresses to the browser (the desktop's by default).
+    explicit HelpWindow(const QUrl& source, std::function<void(const QUrl&)> openUrl = {},
+                        QWidget* parent = nullptr);
+
+    ui::ManualBrowser& browser() const { return *browser_; }
+    void setTheme(document::Theme theme) { browser_->setTheme(theme); }
 
 private:
-    void follow(const QUrl& url);
-    QTextBrowser* browser_;
+    ui::ManualBrowser* browser_;
 };
 
 }  // namespace dentara::shell

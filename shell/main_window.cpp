@@ -12,6 +12,7 @@
 #include "ui/app_state.h"
 #include "ui/menu_bar.h"
 #include "ui/overlays.h"
+#include "ui/stage_furniture.h"
 #include "views/qt/stage_view.h"
 
 namespace dentara::shell {
@@ -22,6 +23,10 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     stage_ = views::createStage(this);
     stage_->setState(&state);
     setCentralWidget(stage_);
+
+    // Over the stage: the tool row, and the info box or the manual panel in its corner.
+    furniture_ = new ui::StageFurniture(state, stage_);
+
     menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
     overlays_ = new ui::OverlayHost(this);
     connect(overlays_, &ui::OverlayHost::openChanged, menus_, &ui::MenuBar::setBlocked);

@@ -8,6 +8,7 @@ namespace dentara::ui {
 class AppState;
 class MenuBar;
 class OverlayHost;
+class StageFurniture;
 }  // namespace dentara::ui
 
 namespace dentara::views {
@@ -24,6 +25,8 @@ public:
     views::StageView* stage() const { return stage_; }
     ui::MenuBar& menus() const { return *menus_; }
     ui::OverlayHost& overlays() const { return *overlays_; }
+    // The tool row, the info box and the manual panel over the stage.
+    ui::StageFurniture& furniture() const { return *furniture_; }
 
     // Show, un-minimise, raise and give the keyboard to the stage.
     void bringForward();
@@ -41,6 +44,7 @@ private:
     views::StageView* stage_;
     ui::MenuBar* menus_;
     ui::OverlayHost* overlays_;
+    ui::StageFurniture* furniture_;
     bool closing_ = false;
 };
 

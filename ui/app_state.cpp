@@ -32,7 +32,7 @@ AppState::AppState(persist::KeyValueStore& store, persist::MonotonicClock histor
     autosaveTimer_.setInterval(static_cast<int>(persist::kAutosaveDelayMs));
     connect(&autosaveTimer_, &QTimer::timeout, this, &AppState::writeAutosave);
     elapsed_.start();
-    infoOpen_ = store_.get(persist::kInfoKey) == "1";
+    panels_ = rememberedPanels(store_.get(persist::kInfoKey), store_.get(persist::kHelpKey));
     train_ = solver::refreshTrain(doc_, cache_, std::move(train_));
 }
 
@@ -264,10 +264,36 @@ void AppState::viewportMoved() {
     emit changed(Change::View);
 }
 
-void AppState::switchInfo() {
-    infoOpen_ = !infoOpen_;
-    store_.set(persist::kInfoKey, infoOpen_ ? "1" : "0");
+// ---- The info box and the manual panel -----------------------------------------------------
+
+void AppState::switchInfo(std::optional<bool> state) {
+    setPanels(switchedInfo(panels_, state));
+}
+
+void AppState::switchHelp(std::optional<bool> state) {
+    const HelpSwitch next = switchedHelp(panels_, state, windowWidth_);
+    if (next.ownWindow) {
+        openHelpWindow();
+        return;
+    }
+    setPanels(next.panels);
+}
+
+// The changed flags are remembered (a store that cannot be written leaves them in memory).
+void AppState::setPanels(CornerPanels panels) {
+    if (panels == panels_) return;
+    if (panels.info != panels_.info) store_.set(persist::kInfoKey, panels.info ? "1" : "0");
+    if (panels.helpWanted != panels_.helpWanted)
+        store_.set(persist::kHelpKey, panels.helpWanted ? "1" : "0");
+    panels_ = panels;
     emit changed(Change::Panels);
+}
+
+void AppState::setWindowWidth(int width) {
+    if (width == windowWidth_) return;
+    const bool shown = helpOpen();
+    windowWidth_ = width;
+    if (helpOpen() != shown) emit changed(Change::Panels);
 }
 
 // ---- Start-up, autosave --------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "persist/store.h"
 #include "ui/app_change.h"
 #include "ui/app_viewport.h"
+#include "ui/app_panels.h"
 
 namespace dentara::ui {
 
@@ -62,7 +63,7 @@ public:
     bool hasSelection() const;
     bool isStopped() const { return solver::isStopped(train_.clock); }
     bool isReady() const { return ready_; }
-    bool infoOpen() const { return infoOpen_; }
+    bool infoOpen() const { return panels_.info; }
     // Whether the display frame timer runs: while the train moves or the view glides.
     bool framesRunning() const { return frameTimer_.isActive(); }
 
@@ -118,8 +119,21 @@ public:
     // The views need frames (a glide or pan smoothing started): the frame timer runs until the
     // train is at rest and the views are still.
     void wake();
-    // The info box (its widget reads the flag); remembered between runs.
-    void switchInfo();
+    // ---- The info box and the manual panel ---------------------------------------------------
+    // Their flags are remembered between runs; opening one closes the other. Without a state,
+    // switchInfo flips the info box and switchHelp the manual panel as shown now; wanting the
+    // manual in a window narrower than kManualPanelMinWindowWidth asks for the manual's own
+    // window instead (helpWindowRequested) and changes nothing else.
+    void switchInfo(std::optional<bool> state = std::nullopt);
+    void switchHelp(std::optional<bool> state = std::nullopt);
+    // Whether the manual panel is shown: wanted, in a window wide enough.
+    bool helpOpen() const { return manualShown(panels_, windowWidth_); }
+    const CornerPanels& panels() const { return panels_; }
+    // The main window's width (px): the manual panel shows or hides by it.
+    void setWindowWidth(int width);
+    int windowWidth() const { return windowWidth_; }
+    // Asks for the manual in a window of its own.
+    void openHelpWindow() { emit helpWindowRequested(); }
 
     // ---- Start-up and shut-down -------------------------------------------------------------
     // The autosaved document, or the default one; refreshed and fitted; the frame loop starts.
@@ -131,6 +145,7 @@ public:
 
 signals:
     void changed(dentara::ui::ChangeSet what);
+    void helpWindowRequested();
 
 private:
     void refresh(ChangeSet what);
@@ -139,6 +154,7 @@ private:
     void frame();
     double nowSeconds() const;
     void install(document::Document doc);
+    void setPanels(CornerPanels panels);
 
     persist::KeyValueStore& store_;
     document::Document doc_;
@@ -150,7 +166,8 @@ private:
     document::ViewMode viewMode_ = document::ViewMode::TwoD;
     bool view3dAvailable_ = false;
     bool ready_ = false;
-    bool infoOpen_ = false;
+    CornerPanels panels_;
+    int windowWidth_ = 0;
     Viewport2d* viewport_ = nullptr;
     QTimer frameTimer_;
     QTimer autosaveTimer_;

@@ -181,7 +181,19 @@ bool Stage2d::place(std::span<const double> thetas) {
 }
 
 void Stage2d::motion(std::span<const double> thetas) {
-    if (place(thetas)) update();
+    if (place(thetas)) update(uncoveredRegion());
+}
+
+// The stage less the opaque widgets laid over it (the manual panel): a turning train does not
+// make them paint again with every frame.
+QRegion Stage2d::uncoveredRegion() const {
+    QRegion region(rect());
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && widget->isVisible() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            region -= widget->geometry();
+    }
+    return region;
 }
 
 bool Stage2d::step(double nowMs) {
@@ -268,7 +280,7 @@ void Stage2d::setStatus(const std::vector<std::string>& lines, const std::string
     bar.hint = hint.empty() ? std::nullopt : std::optional(scene::strokeStrip(hint));
     if (bar.lines == bar_.lines && bar.hint == bar_.hint) return;
     bar_ = std::move(bar);
-    update();
+    update(uncoveredRegion());
 }
 
 void Stage2d::paintTo(QPainter& painter) {

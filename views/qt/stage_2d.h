@@ -141,6 +141,7 @@ private:
     void stateChanged(ui::ChangeSet what);
     void syncState();
     void refreshStatus();
+    QRegion uncoveredRegion() const;
 
     ui::AppState* state_ = nullptr;
     std::unique_ptr<StateHost> stateHost_;
