@@ -1,6 +1,7 @@
 #include "ui/menu_bar.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,14 @@ namespace {
 // keyboard handler runs them, and only when no text field has the focus.
 bool isCtrlShortcut(const std::string& key) {
     return key.starts_with("Ctrl+");
+}
+
+// Items of which exactly one holds (the view, the theme, the units) show round marks; the
+// prefix before "_" names their choice. The display switches ("set_...") stay check boxes.
+std::string choiceOf(const std::string& id) {
+    for (const char* choice : {"view_", "theme_", "units_"})
+        if (id.starts_with(choice)) return choice;
+    return {};
 }
 
 }  // namespace
@@ -36,6 +45,11 @@ void MenuBar::build(QMenu* menu, const std::vector<MenuItem>& items) {
             QAction* action = menu->addAction(label);
             action->setObjectName(QString::fromStdString(item.id));
             action->setCheckable(item.checked.has_value());
+            if (const std::string choice = choiceOf(item.id); item.checked && !choice.empty()) {
+                QActionGroup*& group = choices_[choice];
+                if (!group) group = new QActionGroup(this);
+                group->addAction(action);
+            }
             action->setAutoRepeat(item.id == "undo" || item.id == "redo");
             if (isCtrlShortcut(item.key)) {
                 QList<QKeySequence> keys{QKeySequence(QString::fromStdString(item.key))};

@@ -13,6 +13,7 @@
 #include "ui/menu_model.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 
@@ -49,6 +50,7 @@ private:
     QMenuBar* bar_;
     QString website_;
     std::map<std::string, QAction*> actions_;
+    std::map<std::string, QActionGroup*> choices_;  // exclusive items, by their id's prefix
     std::set<std::string> unavailable_;
     std::optional<MenuState> last_;
     bool blocked_ = false;

@@ -38,7 +38,8 @@ struct Bench {
     views::Stage2d stage;
 };
 
-// One display frame of a turning train (30 gears: bench/gear_train.h): the drive moves on, the parts follow, the stage paints.
+// One display frame of a turning train (30 gears, bench/trains.h): the drive moves on, the parts
+// follow, the stage paints.
 void frames(benchmark::State& state, document::Document doc) {
     Bench b(std::move(doc));
     // Opaque, as the backing store of an opaque window.

@@ -1,6 +1,7 @@
 // The smaller services: the export name made safe and its filter, what the arguments ask to
 // open, the hand-over between two programs (also over a socket left behind), the commands'
-// text rules, and the session file that a damaged copy never replaces.
+// text rules, the session file that a damaged copy never replaces, and the window's remembered
+// size and place.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,13 +10,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include "shell/arguments.h"
 #include "shell/desktop_shell.h"
 #include "shell/export_name.h"
 #include "shell/file_io.h"
 #include "shell/help_window.h"
+#include "shell/identity.h"
 #include "shell/single_instance.h"
+#include "shell/window_state.h"
 #include "support/qt_support.h"
 
 namespace dentara::shell {
@@ -167,6 +171,29 @@ TEST(HelpWindow, KeepsItsOwnPagesAndSendsWebLinksToTheBrowser) {
     EXPECT_EQ(window.windowTitle(), "Dentara Manual");
     EXPECT_EQ(window.size(), QSize(960, 820));
     EXPECT_EQ(window.minimumSize(), QSize(480, 400));
+}
+
+TEST(WindowState, SizePlaceAndMaximisedComeBackAndAnythingElseGivesTheFirstRunSize) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(".window-state.json");
+    QWidget before;
+    before.setGeometry(30, 40, 640, 480);  // within the offscreen screen of 800 × 600
+    before.setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(saveWindowState(&before, file).isEmpty());
+    QWidget after;
+    ASSERT_TRUE(restoreWindowState(&after, file));
+    EXPECT_TRUE(after.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(after.normalGeometry(), QRect(30, 40, 640, 480));
+    EXPECT_FALSE(after.isVisible()) << "the window starts hidden";
+
+    const char* damaged[] = {"", "not json", R"({"geometry":5})", R"({"geometry":"AAAA"})", "[]"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(writeFileAtomically(file, text).isEmpty());
+        QWidget fresh;
+        EXPECT_FALSE(restoreWindowState(&fresh, file));
+        EXPECT_EQ(fresh.size(), QSize(kWindowWidth, kWindowHeight));
+    }
 }
 
 TEST(FileIo, TextMustBeUtf8AndAFailedWriteLeavesTheFile) {

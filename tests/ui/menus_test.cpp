@@ -1,9 +1,11 @@
 // The menus: the rules that disable and check items, one action per command id with the Ctrl
 // shortcuts (auto-repeat only for undo and redo), a checked item's mark following the
-// application rather than the click, and the bar blocked while an overlay is shown.
+// application rather than the click, one round mark for each choice (view, theme, units), and
+// the bar blocked while an overlay is shown.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <set>
@@ -94,6 +96,37 @@ TEST_F(MenuBarTest, ACheckItemShowsTheApplicationsStateNotTheClick) {
     EXPECT_TRUE(grid->isChecked());
     menus.apply({.grid = false});
     EXPECT_FALSE(grid->isChecked());
+}
+
+TEST_F(MenuBarTest, OneOfEachChoiceIsMarkedAndTheSwitchesStayIndependent) {
+    const std::vector<std::vector<std::string>> choices = {
+        {"view_2d", "view_3d"},
+        {"theme_light", "theme_blueprint", "theme_dark"},
+        {"units_metric", "units_imperial"},
+    };
+    for (const auto& ids : choices) {
+        SCOPED_TRACE(ids.front());
+        const QActionGroup* group = menus.action(ids.front())->actionGroup();
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->isExclusive());
+        EXPECT_EQ(group->actions().size(), static_cast<qsizetype>(ids.size()));
+        for (const auto& id : ids) EXPECT_EQ(menus.action(id)->actionGroup(), group) << id;
+    }
+    for (const char* id : {"set_grid", "set_labels", "info"}) {
+        EXPECT_EQ(menus.action(id)->actionGroup(), nullptr) << id;
+    }
+
+    menus.apply({.theme = document::Theme::Dark, .unitSystem = document::UnitSystem::Imperial});
+    EXPECT_TRUE(menus.action("theme_dark")->isChecked());
+    EXPECT_FALSE(menus.action("theme_blueprint")->isChecked());
+    EXPECT_TRUE(menus.action("units_imperial")->isChecked());
+    menus.action("theme_light")->trigger();  // the mark stays on dark until the state follows
+    EXPECT_TRUE(menus.action("theme_dark")->isChecked());
+    EXPECT_FALSE(menus.action("theme_light")->isChecked());
+    menus.apply({.theme = document::Theme::Light});
+    EXPECT_TRUE(menus.action("theme_light")->isChecked());
+    EXPECT_FALSE(menus.action("theme_dark")->isChecked());
+    EXPECT_TRUE(menus.action("units_metric")->isChecked());
 }
 
 TEST_F(MenuBarTest, UnavailableAndBlockedItemsAreOff) {
