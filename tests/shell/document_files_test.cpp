@@ -2,8 +2,8 @@
 // appends .dn (asking before it replaces a file), Save writes in place, a failed write is shown
 // and falls back to the dialog, unreadable and oversized files are refused with a message,
 // a previous-version file asks to convert, quitting keeps the unsaved design for the next
-// start (and stays open when the session cannot be written), and a document handed over while
-// a dialog is up opens after it.
+// start and writes the autosave at once (and stays open when the session cannot be written),
+// and a document handed over while a dialog is up opens after it.
 #include "shell/document_files.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "persist/document_file.h"
 #include "persist/fingerprint.h"
+#include "persist/store.h"
 #include "shell/desktop_shell.h"
 #include "shell/file_io.h"
 #include "support/qt_support.h"
@@ -216,6 +217,12 @@ TEST_F(DocumentFilesTest, QuittingWithoutSavingKeepsTheDesignUnsavedForTheNextSt
     EXPECT_EQ(run->quits, 1);
     const auto design = run->state.document();
     const auto record = run->files.record();
+    // The autosave of the last edit is written on quitting, not 400 ms later.
+    const auto autosaved = persist::readDocumentText(
+        persist::KeyValueStore(data.toStdString()).get(persist::kDocumentKey).value_or(""));
+    ASSERT_TRUE(autosaved);
+    EXPECT_EQ(std::get<document::GearParams>(autosaved->document.objects.at(ObjectId{1}).params).N,
+              25);
 
     restart();
     EXPECT_EQ(persist::comparableForm(run->state.document()), persist::comparableForm(design));
