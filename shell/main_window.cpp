@@ -61,8 +61,11 @@ void applyLook(bool dark) {
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;
     }
-    QPalette palette;
     const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
+    // The shades (light, mid, dark, shadow) follow the dark window; a disabled item's text
+    // carries no light emboss, which made it look as bright as an enabled one.
+    QPalette palette(window, window);
+    palette.setColor(QPalette::Disabled, QPalette::Light, window);
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Base, base);

@@ -1,6 +1,6 @@
-// The commands in the assembled program, with scripted dialogs: the view switches, themes and
-// units, unknown ids, share links copied and imported, undo in a text field, and exports of the
-// selection and of everything through the save dialog.
+// The commands in the assembled program, with scripted dialogs: the view switches, themes (the
+// window's palette with them) and units, unknown ids, share links copied and imported, undo in
+// a text field, and exports of the selection and of everything through the save dialog.
 #include "shell/commands.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,16 @@ TEST_F(CommandsTest, SwitchesThemesAndUnitsChangeTheSettingsAndTheMenu) {
     EXPECT_TRUE(program.window().menus().action("theme_dark")->isChecked());
     EXPECT_FALSE(state.canUndo()) << "view settings make no undo step";
     EXPECT_FALSE(program.files().edited());
+    // The window's own widgets turn dark too, and a disabled item reads fainter than an enabled
+    // one (no light emboss under its text).
+    const auto lightness = [](QPalette::ColorGroup group, QPalette::ColorRole role) {
+        return QApplication::palette().color(group, role).lightness();
+    };
+    EXPECT_LT(lightness(QPalette::Active, QPalette::Window), 100);
+    EXPECT_GT(lightness(QPalette::Active, QPalette::Text) - 60,
+              lightness(QPalette::Disabled, QPalette::Text));
+    EXPECT_LE(lightness(QPalette::Disabled, QPalette::Light),
+              lightness(QPalette::Active, QPalette::Window));
     run("units_imperial");
     EXPECT_EQ(state.settings().unitSystem, document::UnitSystem::Imperial);
     EXPECT_TRUE(state.canUndo());
