@@ -1,13 +1,15 @@
 // The plain keys of the main window (no Ctrl, Meta or Alt): Delete and Backspace remove the
 // selection, Space starts or stops the train, F, S, C and 1 zoom, I and H switch the info box
 // and the manual, Escape steps back. They count only while no text field, drop-down list or
-// dialog has the focus and no overlay is shown; the Ctrl shortcuts are the menu bar's.
+// dialog has the focus and no overlay is shown; the Ctrl shortcuts are the menu bar's (but for
+// keyboard layouts without Latin letters, whose Ctrl presses are found by the key's place).
 #pragma once
 
 #include <QObject>
 #include <functional>
 #include <string_view>
 
+class QKeyEvent;
 class QWidget;
 
 namespace dentara::ui {
@@ -32,6 +34,7 @@ protected:
 
 private:
     bool handle(int key);
+    bool ctrlByPlace(const QKeyEvent& key);
 
     QWidget* window_;
     AppState& state_;
