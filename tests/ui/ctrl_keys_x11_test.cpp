@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
-#include "ui/app_state.h"
-#include "ui/key_handler.h"
+#include "support/key_window.h"
 #include "ui/overlays.h"
 
 namespace dentara::ui {
@@ -21,26 +18,10 @@ namespace {
 // X key codes of the keys in the places of N, O, W, S, Z and Y on a US keyboard, and of A.
 enum KeyCode : quint32 { N = 57, O = 32, W = 25, S = 39, Z = 52, Y = 29, A = 38 };
 
-struct CyrillicKeys : ::testing::Test {
-    QTemporaryDir folder;
-    persist::KeyValueStore store{folder.path().toStdString()};
-    AppState state{store};
-    QWidget window;
-    QWidget* stage = new QWidget;
-    QLineEdit* field = new QLineEdit;
-    OverlayHost* overlays = new OverlayHost(&window);
-    std::vector<std::string> run;
-
+struct CyrillicKeys : testing_support::KeyWindow {
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        auto* layout = new QVBoxLayout(&window);
-        stage->setFocusPolicy(Qt::StrongFocus);
-        layout->addWidget(stage);
-        layout->addWidget(field);
-        new KeyHandler(
-            &window, state, [this](std::string_view id) { run.emplace_back(id); },
-            [this] { return overlays->anyOpen(); }, [] { return false; });
-        window.show();
+        KeyWindow::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();  // without a window manager: the X input focus, asked for
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

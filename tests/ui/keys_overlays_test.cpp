@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "core/document/train_fixtures.h"
+#include "support/key_window.h"
 #include "support/qt_support.h"
 #include "ui/app_state.h"
-#include "ui/key_handler.h"
 #include "ui/overlays.h"
 
 namespace dentara::ui {
@@ -26,30 +23,10 @@ using document::Connection;
 using document::Kind;
 using document::fixtures::makeTrain;
 
-struct Window : ::testing::Test {
-    QTemporaryDir folder;
-    persist::KeyValueStore store{folder.path().toStdString()};
-    AppState state{store};
-    QWidget window;
-    QWidget* stage = new QWidget;
-    QLineEdit* field = new QLineEdit;
-    QComboBox* list = new QComboBox;
-    OverlayHost* overlays = new OverlayHost(&window);
-    std::vector<std::string> run;
-
+struct Window : testing_support::KeyWindow {
     void SetUp() override {
-        auto* layout = new QVBoxLayout(&window);
-        stage->setFocusPolicy(Qt::StrongFocus);
-        layout->addWidget(stage);
-        layout->addWidget(field);
-        list->addItems({"a", "b"});
-        layout->addWidget(list);
-        new KeyHandler(
-            &window, state, [this](std::string_view id) { run.emplace_back(id); },
-            [this] { return overlays->anyOpen(); }, [] { return false; });
+        KeyWindow::SetUp();
         state.replaceDocument(makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
-        window.resize(800, 600);
-        window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
