@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "shell/file_io.h"
 
@@ -34,6 +35,16 @@ LaunchOptions parseLaunch(const QStringList& arguments) {
     return options;
 }
 
+namespace {
+
+// A desktop that opens a document through the desktop entry may name it by a file URL.
+QString pathOf(const QString& argument) {
+    if (!argument.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) return argument;
+    return QUrl(argument).toLocalFile();  // empty for a URL that names no local file
+}
+
+}  // namespace
+
 bool isLinkArgument(const QString& argument) {
     return argument.startsWith(QStringLiteral("dentara:"), Qt::CaseInsensitive) ||
            argument.startsWith(QStringLiteral("d3:"));
@@ -42,8 +53,9 @@ bool isLinkArgument(const QString& argument) {
 std::optional<OpenRequest> openRequest(const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (isLinkArgument(argument)) return OpenRequest{.link = argument};
-        const QFileInfo info(argument);
-        if (info.isFile() && isDocumentPath(argument))
+        const QString path = pathOf(argument);
+        const QFileInfo info(path);
+        if (!path.isEmpty() && info.isFile() && isDocumentPath(path))
             return OpenRequest{.path = info.absoluteFilePath()};
     }
     return std::nullopt;
@@ -52,9 +64,13 @@ std::optional<OpenRequest> openRequest(const QStringList& arguments) {
 QStringList handOverArguments(const QStringList& arguments, const QString& workingDir) {
     QStringList handed;
     const QDir dir(workingDir);
-    for (const QString& argument : arguments)
-        handed << (isLinkArgument(argument) ? argument
-                                            : QDir::cleanPath(dir.absoluteFilePath(argument)));
+    for (const QString& argument : arguments) {
+        const QString path = pathOf(argument);
+        if (isLinkArgument(argument))
+            handed << argument;
+        else if (!path.isEmpty())
+            handed << QDir::cleanPath(dir.absoluteFilePath(path));
+    }
     return handed;
 }
 

@@ -29,11 +29,12 @@ struct OpenRequest {
 bool isLinkArgument(const QString& argument);
 
 // The first argument that is a share link or names an existing file with the extension "dn"
-// or "dn3" (letter case ignored); the others are ignored. Nothing when none is.
+// or "dn3" (letter case ignored), by its path or a file URL; the others are ignored. Nothing
+// when none is.
 std::optional<OpenRequest> openRequest(const QStringList& arguments);
 
-// The arguments as a second launch hands them over: paths made absolute against `workingDir`
-// (the receiving program runs elsewhere), links as they are.
+// The arguments as a second launch hands them over: paths (and file URLs) made absolute paths
+// against `workingDir` (the receiving program runs elsewhere), links as they are.
 QStringList handOverArguments(const QStringList& arguments, const QString& workingDir);
 
 }  // namespace dentara::shell

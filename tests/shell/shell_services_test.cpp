@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include "shell/arguments.h"
@@ -64,13 +65,22 @@ TEST(Arguments, TheFirstExistingDocumentOrLinkIsOpened) {
     EXPECT_EQ(openRequest({"dentara:/#d3:abc", plain})->link, "dentara:/#d3:abc");
     EXPECT_EQ(openRequest({"d3:abc"})->link, "d3:abc");
 
-    EXPECT_EQ(handOverArguments({"b.dn", "d3:abc", "/abs/c.dn"}, dir.path()),
-              (QStringList{dir.filePath("b.dn"), "d3:abc", "/abs/c.dn"}));
+    // The desktop entry's %U: a file manager may name the document by its URL.
+    const QString url = QUrl::fromLocalFile(upper).toString();
+    EXPECT_EQ(openRequest({"file:///no/such.dn", url})->path, upper);
+    EXPECT_FALSE(openRequest({"file://host.example/x.dn"}));
+
+    EXPECT_EQ(handOverArguments({"b.dn", "d3:abc", "/abs/c.dn", url}, dir.path()),
+              (QStringList{dir.filePath("b.dn"), "d3:abc", "/abs/c.dn", upper}));
 
     const LaunchOptions options = parseLaunch({"dentara", "--screenshot", "out.png", "b.dn"});
     EXPECT_EQ(options.screenshot, "out.png");
     EXPECT_EQ(options.documents, QStringList{"b.dn"});
     EXPECT_FALSE(parseLaunch({"dentara", "--bogus"}).error.isEmpty());
+    // After "--" (as the desktop entry starts the program) nothing given is read as an option.
+    const LaunchOptions given = parseLaunch({"dentara", "--", "--screenshot=/x.png", "b.dn"});
+    EXPECT_FALSE(given.screenshot);
+    EXPECT_EQ(given.documents, (QStringList{"--screenshot=/x.png", "b.dn"}));
 }
 
 TEST(SingleInstance, ALaterLaunchHandsOverItsArguments) {
