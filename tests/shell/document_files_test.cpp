@@ -86,6 +86,7 @@ struct DocumentFilesTest : ::testing::Test {
 TEST_F(DocumentFilesTest, SaveAsProposesGearsetAndAppendsDnThenSaveWritesInPlace) {
     EXPECT_EQ(run->title, "Untitled - Dentara");
     run->editTeeth(20);
+    EXPECT_EQ(run->title, "Untitled - Dentara") << "after an edit the title waits 250 ms";
     QTRY_COMPARE(run->title, QString("*Untitled - Dentara"));
 
     dialogs.saveAnswers = {doc("design.txt")};
