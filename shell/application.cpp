@@ -21,7 +21,7 @@ namespace {
 
 // Commands whose feature is not in this program yet: their items stay, disabled. The manual's
 // command waits for the manual among the resources.
-const char* const kNotYetAvailable[] = {"view_3d", "info"};  // the 3-D view, the info box
+const char* const kNotYetAvailable[] = {"info"};  // the info box
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "ui/menu_bar.h"
 #include "ui/overlays.h"
 #include "views/qt/stage_view.h"
+#include "views/qt/stage_views.h"
 
 namespace dentara::shell {
 
@@ -21,7 +22,8 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     stage_ = views::createStage(this);
     stage_->setState(&state);
-    setCentralWidget(stage_);
+    // The 3-D view shares the stage's place and takes it in 3-D mode.
+    setCentralWidget(new views::StageViews(stage_, state, this));
     menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
     overlays_ = new ui::OverlayHost(this);
     connect(overlays_, &ui::OverlayHost::openChanged, menus_, &ui::MenuBar::setBlocked);

@@ -5,22 +5,12 @@
 
 #include <numbers>
 
+#include "tests/support/loop_checks.h"
 #include "tests/views/scene/stage_fixture.h"
 #include "views/scene/belt_bend.h"
 
 namespace dentara::scene {
 namespace {
-
-// Whether `p` lies inside the polygon through the loop's segment ends (even-odd).
-bool inside(const Loop& loop, Point p) {
-    bool in = false;
-    for (const Segment& s : loop.segments) {
-        const Point a = s.p0, b = s.p3;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
-            in = !in;
-    }
-    return in;
-}
 
 Ray downAt(Vec3 p) { return {p + Vec3{0, 0, 100}, {0, 0, -1}}; }
 
@@ -41,7 +31,7 @@ TEST(Pick3d, AClickIntoAToothGapStillSelectsTheGear) {
     for (int i = 0; i < 720 && !gap; ++i) {
         const double a = i * std::numbers::pi / 360;
         const Point p{r * std::cos(a), r * std::sin(a)};
-        if (!inside(gear.localLoops.front(), p)) gap = p;
+        if (!testing::insideLoops(gear.localLoops, p)) gap = p;
     }
     ASSERT_TRUE(gap);
     const Pose pose{.x = 40, .y = -10, .rot = 0.7};
