@@ -472,6 +472,9 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     FrameStats stats;
     const QVector4D bg = frame.colours.background;
     glViewport(0, 0, frame.width, frame.height);
+    // A QPainter may have drawn over the last frame and left its own state.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glClearColor(bg.x(), bg.y(), bg.z(), 1);
     glClearDepth(1);
     glDepthMask(GL_TRUE);

@@ -7,15 +7,44 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "core/solver/readouts.h"
+#include "views/qt/stage_theme.h"
 #include "views/scene/stage_pointer.h"
+#include "views/scene/stroke_strip.h"
 #include "views/scene/view_3d_scene.h"
 
 namespace dentara::views {
+
+// The status line over the GL surface: a plain widget of its own, drawn by the raster engine
+// and laid over the view's frame by Qt.
+class View3d::StatusOverlay : public QWidget {
+public:
+    explicit StatusOverlay(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    void show(StageBar bar, QColor colour) {
+        if (bar.lines == bar_.lines && bar.hint == bar_.hint && colour == colour_) return;
+        bar_ = std::move(bar);
+        colour_ = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintStatusBar(painter, bar_, colour_, width(), height());
+    }
+
+private:
+    StageBar bar_{};
+    QColor colour_;
+};
 
 namespace {
 
@@ -25,6 +54,8 @@ constexpr int kCacheAge = 120;
 // The longest frame step the smoothing takes, s: a stalled frame does not make the view jump.
 constexpr double kMaxStep = 0.1;
 constexpr int kFrameMs = 16;
+// The status line changes at most this often, ms.
+constexpr int kStatusMs = 100;
 
 QSurfaceFormat format33() {
     QSurfaceFormat f;
@@ -57,7 +88,7 @@ bool openGl33Available() {
     return true;
 }
 
-View3d::View3d(QWidget* parent) : QOpenGLWidget(parent) {
+View3d::View3d(QWidget* parent) : QOpenGLWidget(parent), status_(new StatusOverlay(this)) {
     setFormat(format33());
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -110,6 +141,7 @@ void View3d::sync() {
     if (!state_) return;
     const document::Document& doc = state_->document();
     colours_ = colours3d(doc.settings.theme);
+    readout_ = stageColours(doc.settings.theme).readout;
     orbit_.cam.ortho = doc.settings.projection != document::Projection::Perspective;
     level_ = scene::shownLevel(doc, state_->kinematics(), level_);
     if (syncedLevel_ && *syncedLevel_ != level_) fitRequest_ = false;
@@ -155,6 +187,11 @@ void View3d::setOrbit(const scene::Orbit& orbit) {
     orbit_ = orbit;
     fitRequest_.reset();
     update();
+}
+
+void View3d::resizeEvent(QResizeEvent* event) {
+    QOpenGLWidget::resizeEvent(event);
+    status_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
 }
 
 void View3d::kick() {
@@ -298,6 +335,29 @@ void View3d::paintGL() {
                                   scene::viewMatrix(orbit_.cam)));
     if (frame_ % kPruneEvery == 0) renderer_.prune(frame_, kCacheAge);
     if (!orbitSettled(orbit_)) kick();
+    paintStatus();
+}
+
+void View3d::paintStatus() {
+    if (statusClock_.isValid() && statusClock_.elapsed() < kStatusMs) {
+        // The last change within the interval still shows once the interval is over.
+        if (!statusPending_) {
+            statusPending_ = true;
+            QTimer::singleShot(kStatusMs, this, [this] {
+                statusPending_ = false;
+                update();
+            });
+        }
+        return;
+    }
+    statusClock_.restart();
+    StageBar bar;
+    for (const std::string& line :
+         solver::hudLines(state_->document(), state_->geometry(), state_->kinematics(),
+                          state_->thetas(), state_->document().selectedId, state_->unitContext()))
+        bar.lines.push_back(scene::strokeStrip(line));
+    bar.hint = scene::strokeStrip(solver::hudHint(true));
+    status_->show(std::move(bar), readout_);
 }
 
 void View3d::updateHandles(const scene::Mat4& viewProjection) {

@@ -16,6 +16,7 @@
 #include "ui/app_state.h"
 #include "ui/app_view3d.h"
 #include "views/qt/render_3d.h"
+#include "views/qt/stage_paint.h"
 #include "views/scene/camera_3d.h"
 #include "views/scene/compose.h"
 #include "views/scene/pick_3d.h"
@@ -77,8 +78,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class StatusOverlay;
     struct Press {
         Point previous{}, first{};
         bool pan = false;
@@ -96,6 +99,8 @@ private:
     std::optional<Point> planePoint(Point pixel, double z) const;
     scene::Ray rayAt(Point pixel) const;
     void kick();  // frames while the camera still moves
+    // The status line: the selection's or the drives' read-out and the 3-D pointer hint.
+    void paintStatus();
     void fail(const std::string& reason);
 
     ui::AppState* state_ = nullptr;
@@ -116,6 +121,10 @@ private:
     QElapsedTimer clock_;
     double lastMs_ = -1;
     QTimer ticker_;
+    StatusOverlay* status_;
+    QColor readout_;
+    QElapsedTimer statusClock_;
+    bool statusPending_ = false;
     std::optional<Press> press_;
     std::optional<HandlePress> handlePress_;
 };
