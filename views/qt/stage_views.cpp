@@ -19,6 +19,8 @@ StageViews::StageViews(StageView* stage, ui::AppState& state, QWidget* parent)
     label->setWordWrap(true);
     label->setText(QString("<p style='font-size:15pt; font-weight:600'>%1</p><p>%2</p><p>%3</p>")
                        .arg(kNoOpenGlTitle, kNoOpenGlText, kNoOpenGlNote));
+    label->setFocusPolicy(Qt::ClickFocus);  // the keys work over the notice too
+    label->setProperty(ui::kStageProperty, true);
     notice_ = label;
     addWidget(notice_);
     if (openGl33Available()) {
@@ -43,22 +45,23 @@ StageViews::~StageViews() {
     if (!view3d_) state_.attachView3d(nullptr);
 }
 
-void StageViews::showNotice() {
-    const StageColours c = stageColours(state_.settings().theme);
-    notice_->setStyleSheet(QString("QLabel { background: %1; color: %2; padding: 32px; }")
-                               .arg(c.background.name(), c.readout.name()));
-    setCurrentWidget(notice_);
-}
-
 void StageViews::follow() {
-    if (state_.viewMode() != document::ViewMode::ThreeD) {
-        setCurrentWidget(stage_);
-        return;
+    QWidget* shown = stage_;
+    if (state_.viewMode() == document::ViewMode::ThreeD) {
+        if (view3d_ && view3d_->available()) {
+            shown = view3d_;
+        } else {
+            const StageColours c = stageColours(state_.settings().theme);
+            notice_->setStyleSheet(QString("QLabel { background: %1; color: %2; padding: 32px; }")
+                                       .arg(c.background.name(), c.readout.name()));
+            shown = notice_;
+        }
     }
-    if (view3d_ && view3d_->available())
-        setCurrentWidget(view3d_);
-    else
-        showNotice();
+    if (shown == currentWidget()) return;
+    // The keyboard goes along with the view it was in.
+    const bool focused = currentWidget() && currentWidget()->hasFocus();
+    setCurrentWidget(shown);
+    if (focused) shown->setFocus();
 }
 
 }  // namespace dentara::views

@@ -34,7 +34,6 @@ private:
     };
 
     void follow();
-    void showNotice();
 
     ui::AppState& state_;
     StageView* stage_;
