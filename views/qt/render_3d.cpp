@@ -157,8 +157,9 @@ std::optional<std::string> Renderer3d::initialize() {
     if (!initializeOpenGLFunctions()) return "OpenGL 3.3 core functions are missing.";
     std::string error;
     part_ = program(":/shaders/part.vert", ":/shaders/part.frag", error, true);
-    if (part_) grid_ = program(":/shaders/grid.vert", ":/shaders/grid.frag", error, false);
-    if (!part_ || !grid_) return error;
+    if (part_) depth_ = program(":/shaders/part.vert", ":/shaders/depth.frag", error, false);
+    if (depth_) grid_ = program(":/shaders/grid.vert", ":/shaders/grid.frag", error, false);
+    if (!part_ || !depth_ || !grid_) return error;
     glGenVertexArrays(1, &gridArray_);
     std::vector<float> disk;
     for (const Point& p : scene::diskTriangles({}, 1, scene::kContactTriangles))
@@ -183,8 +184,7 @@ void Renderer3d::release(bool contextAlive) {
         const GLuint arrays[] = {gridArray_, lines_, disk_}, buffers[] = {linesBuffer_, diskBuffer_};
         glDeleteVertexArrays(3, arrays);
         glDeleteBuffers(2, buffers);
-        glDeleteProgram(part_);
-        glDeleteProgram(grid_);
+        for (const GLuint p : {part_, depth_, grid_}) glDeleteProgram(p);
     }
     meshes_.clear();
     decors_.clear();
@@ -358,20 +358,27 @@ void Renderer3d::setColour(QVector4D c) {
 
 void Renderer3d::setPart(const scene::Mat4& model, const scene::ScenePart* belt) {
     const auto m = toFloats(model);
-    glUniformMatrix4fv(glGetUniformLocation(part_, "uModel"), 1, GL_FALSE, m.data());
+    glUniformMatrix4fv(glGetUniformLocation(current_, "uModel"), 1, GL_FALSE, m.data());
     const bool bend = belt && belt->pose.bend;
-    glUniform1i(glGetUniformLocation(part_, "uBend"), bend ? 1 : 0);
+    glUniform1i(glGetUniformLocation(current_, "uBend"), bend ? 1 : 0);
     if (!bend) return;
     const solver::DrivePath& p = belt->pose.bend->path;
     const float path[12] = {float(p.RA),   float(p.RB), float(p.p),  float(p.d),
                             float(p.beta), float(p.phiT), float(p.uA), float(p.uB),
                             float(p.WA),   float(p.WB), float(p.L),  float(p.total)};
-    glUniform1fv(glGetUniformLocation(part_, "uPath"), 12, path);
-    glUniform1f(glGetUniformLocation(part_, "uS0"), static_cast<float>(belt->pose.bend->s0));
+    glUniform1fv(glGetUniformLocation(current_, "uPath"), 12, path);
+    glUniform1f(glGetUniformLocation(current_, "uS0"), static_cast<float>(belt->pose.bend->s0));
+}
+
+void Renderer3d::use(GLuint program, const scene::Mat4& viewProjection) {
+    current_ = program;
+    glUseProgram(program);
+    const auto vp = toFloats(viewProjection);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, vp.data());
 }
 
 void Renderer3d::drawFaces(const std::vector<Placed>& placed, bool coloured, FrameStats& stats) {
-    glUniform1i(glGetUniformLocation(part_, "uShade"), 1);
+    if (coloured) glUniform1i(glGetUniformLocation(part_, "uShade"), 1);
     for (const Placed& p : placed) {
         if (coloured) setColour(p.colour);
         setPart(p.model, p.shown->part);
@@ -435,7 +442,7 @@ void Renderer3d::drawGrid(const Frame3d& frame, double lowestZ, const scene::Mat
     glUniform4f(glGetUniformLocation(grid_, "uColour"), c.x(), c.y(), c.z(), c.w());
     glBindVertexArray(gridArray_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glUseProgram(part_);
+    glUseProgram(current_);
 }
 
 void Renderer3d::drawOnTop(const Frame3d& frame, FrameStats& stats) {
@@ -509,9 +516,7 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     }
     stats.parts = static_cast<int>(placed.size());
 
-    glUseProgram(part_);
-    const auto vpf = toFloats(vp);
-    glUniformMatrix4fv(glGetUniformLocation(part_, "uViewProjection"), 1, GL_FALSE, vpf.data());
+    use(part_, vp);
     const scene::Vec3 back = scene::cameraBasis(frame.cam).back;
     glUniform3f(glGetUniformLocation(part_, "uBack"), float(back.x), float(back.y), float(back.z));
     glUniform1f(glGetUniformLocation(part_, "uPixel"),
@@ -525,7 +530,9 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     glDepthFunc(GL_LESS);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
+    use(depth_, vp);
     drawFaces(placed, false, stats);
+    use(part_, vp);
     // 2. Colour on, depth read-only, blending.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
@@ -580,10 +587,7 @@ std::vector<scene::Vec3> Renderer3d::capturePositions(const scene::ScenePart& pa
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(m.faceVertices) * 3 * sizeof(float);
     glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, bytes, nullptr, GL_STATIC_READ);
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
-    glUseProgram(part_);
-    const auto identity = toFloats(scene::identityMatrix());
-    glUniformMatrix4fv(glGetUniformLocation(part_, "uViewProjection"), 1, GL_FALSE,
-                       identity.data());
+    use(part_, scene::identityMatrix());
     setPart(model, &part);
     glEnable(GL_RASTERIZER_DISCARD);
     glBindVertexArray(m.faces);

@@ -147,9 +147,12 @@ private:
     void drawGrid(const Frame3d& frame, double lowestZ, const scene::Mat4& viewProjection);
     void drawOnTop(const Frame3d& frame, FrameStats& stats);
     void setColour(QVector4D colour);
+    // Makes `program` current with the frame's view and projection.
+    void use(GLuint program, const scene::Mat4& viewProjection);
 
     bool ready_ = false;
-    GLuint part_ = 0, grid_ = 0, gridArray_ = 0;
+    GLuint part_ = 0, depth_ = 0, grid_ = 0, gridArray_ = 0;
+    GLuint current_ = 0;  // the program the part uniforms go to
     GLuint lines_ = 0, linesBuffer_ = 0;  // the line of action, streamed per frame
     GLuint disk_ = 0, diskBuffer_ = 0;    // the unit disk of the contact dots
     std::map<std::string, MeshEntry> meshes_;
