@@ -99,15 +99,9 @@ Colours3d colours3d(document::Theme theme) {
 
 // ---- Programs ----------------------------------------------------------------------------------
 
-GLuint Renderer3d::program(const char* vertex, const char* fragment, std::string& error,
-                           bool feedback) {
-    auto compile = [&](GLenum type, const char* path) -> GLuint {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = std::string("The shader ") + path + " is missing.";
-            return 0;
-        }
-        const QByteArray source = file.readAll();
+GLuint Renderer3d::build(const QByteArray& vertex, const QByteArray& fragment, std::string& error,
+                         bool feedback) {
+    auto compile = [&](GLenum type, const QByteArray& source) -> GLuint {
         const char* text = source.constData();
         const GLuint shader = glCreateShader(type);
         glShaderSource(shader, 1, &text, nullptr);
@@ -117,7 +111,8 @@ GLuint Renderer3d::program(const char* vertex, const char* fragment, std::string
         if (!ok) {
             char log[2048] = {};
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            error = std::string("The shader ") + path + " did not compile: " + log;
+            error = std::string(type == GL_VERTEX_SHADER ? "The vertex" : "The fragment") +
+                    " shader did not compile: " + log;
             glDeleteShader(shader);
             return 0;
         }
@@ -150,6 +145,31 @@ GLuint Renderer3d::program(const char* vertex, const char* fragment, std::string
         return 0;
     }
     return prog;
+}
+
+GLuint Renderer3d::program(const char* vertex, const char* fragment, std::string& error,
+                           bool feedback) {
+    QByteArray sources[2];
+    const char* paths[2] = {vertex, fragment};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(paths[i]);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = std::string("The shader ") + paths[i] + " is missing.";
+            return 0;
+        }
+        sources[i] = file.readAll();
+    }
+    return build(sources[0], sources[1], error, feedback);
+}
+
+std::optional<std::string> Renderer3d::checkProgram(const QByteArray& vertex,
+                                                    const QByteArray& fragment) {
+    if (!initializeOpenGLFunctions()) return "OpenGL 3.3 core functions are missing.";
+    std::string error;
+    const GLuint prog = build(vertex, fragment, error, false);
+    if (!prog) return error;
+    glDeleteProgram(prog);
+    return std::nullopt;
 }
 
 std::optional<std::string> Renderer3d::initialize() {

@@ -88,6 +88,9 @@ public:
     // log, and the renderer stays unusable.
     std::optional<std::string> initialize();
     bool ready() const { return ready_; }
+    // Builds a program from GLSL sources and frees it again: the reason with the compiler's
+    // log when it cannot be built, nothing when it can.
+    std::optional<std::string> checkProgram(const QByteArray& vertex, const QByteArray& fragment);
     // Frees every GL object (the context current, or lost: then only the records go).
     void release(bool contextAlive = true);
 
@@ -136,6 +139,9 @@ private:
         QVector4D colour;
     };
 
+    GLuint build(const QByteArray& vertex, const QByteArray& fragment, std::string& error,
+                 bool feedback);
+    // The program of two shader resources.
     GLuint program(const char* vertex, const char* fragment, std::string& error, bool feedback);
     void upload(GLuint& array, GLuint& buffer, const std::vector<float>& vertices);
     DecorEntry* decorFor(const scene::ScenePart& part, double tolerance, int frame);

@@ -235,7 +235,7 @@ void View3d::collect() {
 
 Frame3d View3d::frameInput() {
     const document::Settings& s = state_->document().settings;
-    const double ratio = std::min(2.0, devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
     Frame3d frame{.cam = orbit_.cam,
                   .width = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF()))),
                   .height =

@@ -217,6 +217,18 @@ TEST_F(View3dGl, AHelicalGearsMarkerLiesOnItsTopFaceTurnedByTheTwist) {
     EXPECT_NE(image.pixelColor(pixel(frame, untwisted)), rgb(frame.colours.stroke));
 }
 
+TEST_F(View3dGl, AShaderThatDoesNotCompileIsReportedWithItsLog) {
+    QFile vertex(":/shaders/part.vert"), fragment(":/shaders/part.frag");
+    ASSERT_TRUE(vertex.open(QIODevice::ReadOnly) && fragment.open(QIODevice::ReadOnly));
+    const QByteArray v = vertex.readAll(), f = fragment.readAll();
+    EXPECT_FALSE(renderer_.checkProgram(v, f));
+    const auto broken = renderer_.checkProgram(v, "#version 330 core\nvoid main() { nonsense; }\n");
+    ASSERT_TRUE(broken);
+    EXPECT_NE(broken->find("fragment shader did not compile"), std::string::npos) << *broken;
+    EXPECT_GT(broken->size(), std::string("The fragment shader did not compile: ").size())
+        << "the compiler's log comes along";
+}
+
 TEST_F(View3dGl, TheBeltIsBentOnTheCardAsTheReferenceBendsIt) {
     QFile file(DENTARA_TEST_DATA "/full_train.dn");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
