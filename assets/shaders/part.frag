@@ -1,7 +1,6 @@
 #version 330 core
 // Faces are shaded by how squarely they face the eye, from either side; lines and filled
 // decorations take their colour flat, dashed in screen pixels when asked.
-in vec3 vNormal;
 in float vAlong;
 in vec3 vWorld;
 
@@ -15,8 +14,12 @@ out vec4 fragColour;
 
 void main() {
     if (uShade) {
-        float n = length(vNormal);
-        float k = n > 0.0 ? abs(dot(vNormal / n, uBack)) : 0.0;
+        // The face's normal: the plane the fragment's world position moves in across the
+        // screen. Within one triangle that is the triangle's own plane (flat shading), bent
+        // belts and turned parts included.
+        vec3 normal = cross(dFdx(vWorld), dFdy(vWorld));
+        float n = length(normal);
+        float k = n > 0.0 ? abs(dot(normal / n, uBack)) : 0.0;
         fragColour = vec4(uColour.rgb * (0.78 + 0.22 * k), uColour.a);
         return;
     }

@@ -2,8 +2,7 @@
 // Faces, edges and decorations of one part. A belt's straight strip is bent along its path:
 // strip x runs along the loop, y across it towards the wheels, z through the thickness.
 layout(location = 0) in vec3 aPosition;  // mm, the part's own frame
-layout(location = 1) in vec3 aNormal;    // faces: the triangle's unit normal; else 0
-layout(location = 2) in float aAlong;    // lines: mm along the line from its start
+layout(location = 1) in float aAlong;    // lines: mm along the line from its start
 
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -12,9 +11,8 @@ uniform bool uBend;
 uniform float uPath[12];
 uniform float uS0;  // where the strip's x = 0 lies along the loop, pitches
 
-out vec3 vNormal;
 out float vAlong;
-out vec3 vWorld;
+out vec3 vWorld;  // faces are shaded by the plane of these, so they need no normal
 
 // The loop's position and unit tangent `w` pitches after wheel A's lower tangent point.
 void pathAt(float w, out vec2 point, out vec2 tangent) {
@@ -49,17 +47,14 @@ void pathAt(float w, out vec2 point, out vec2 tangent) {
 
 void main() {
     vec3 position = aPosition;
-    vec3 normal = aNormal;
     if (uBend) {
         vec2 point, t;
         pathAt(uS0 + aPosition.x / uPath[2], point, t);
         vec2 n = vec2(t.y, -t.x);
         position = vec3(point + n * aPosition.y, aPosition.z);
-        normal = vec3(aNormal.x * t + aNormal.y * n, aNormal.z);
     }
     vec4 world = uModel * vec4(position, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * normal;
     vAlong = aAlong;
     gl_Position = uViewProjection * world;
 }

@@ -16,8 +16,9 @@ namespace dentara::views {
 
 namespace {
 
-// Every vertex on the card: position (3), normal (3), distance along its line (1).
-constexpr int kFloats = 7;
+// Every vertex on the card: position (3), distance along its line (1). Faces are shaded by the
+// normal of the plane their fragments lie in, so a solid's triangles share its positions.
+constexpr int kFloats = 4;
 // Hidden edges and decorations show through the solids at this fraction of their alpha.
 constexpr float kHiddenAlpha = 0.16f;
 // Edges in the stroke colour at full alpha where they are seen.
@@ -45,11 +46,9 @@ scene::Mat4 raised(scene::Mat4 m, double z) {
     return m;
 }
 
-void pushVertex(std::vector<float>& out, double x, double y, double z, scene::Vec3 n = {},
-                double along = 0) {
+void pushVertex(std::vector<float>& out, double x, double y, double z, double along = 0) {
     out.insert(out.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-                           static_cast<float>(n.x), static_cast<float>(n.y),
-                           static_cast<float>(n.z), static_cast<float>(along)});
+                           static_cast<float>(along)});
 }
 
 // The decoration record written whole: two records that write the same draw the same.
@@ -192,11 +191,7 @@ std::optional<std::string> Renderer3d::initialize() {
 
 void Renderer3d::release(bool contextAlive) {
     if (contextAlive && ready_) {
-        for (auto& [key, m] : meshes_) {
-            const GLuint arrays[] = {m.faces, m.edges}, buffers[] = {m.facesBuffer, m.edgesBuffer};
-            glDeleteVertexArrays(2, arrays);
-            glDeleteBuffers(2, buffers);
-        }
+        for (auto& [key, m] : meshes_) free(m);
         for (auto& [key, d] : decors_) {
             glDeleteVertexArrays(1, &d.array);
             glDeleteBuffers(1, &d.buffer);
@@ -218,16 +213,37 @@ void Renderer3d::upload(GLuint& array, GLuint& buffer, const std::vector<float>&
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
                  vertices.data(), GL_STATIC_DRAW);
+    attributes();
+    glBindVertexArray(0);
+}
+
+void Renderer3d::attributes() {
     const GLsizei stride = kFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
+}
+
+void Renderer3d::uploadIndexed(GLuint& array, GLuint vertices, GLuint& elements,
+                               const std::vector<GLuint>& indices) {
+    if (!array) glGenVertexArrays(1, &array);
+    if (!elements) glGenBuffers(1, &elements);
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    attributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
+}
+
+void Renderer3d::free(MeshEntry& m) {
+    const GLuint arrays[] = {m.faces, m.edges};
+    const GLuint buffers[] = {m.vertices, m.faceIndices, m.edgeIndices};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteBuffers(3, buffers);
 }
 
 // ---- The cache ---------------------------------------------------------------------------------
@@ -251,29 +267,26 @@ MeshEntry& Renderer3d::mesh(const scene::ScenePart& part, double tolerance, int 
     }
     const exports::Mesh solid = exports::buildSolid(part, tolerance);
     MeshEntry entry;
-    // Flat faces: each triangle its own three vertices with its unit normal.
-    std::vector<float> faces;
-    faces.reserve(solid.triangles.size() * 3 * kFloats);
-    for (const exports::Triangle& t : solid.triangles) {
-        const exports::Point3 &a = solid.positions[t[0]], &b = solid.positions[t[1]],
-                              &c = solid.positions[t[2]];
-        const scene::Vec3 n = scene::normalized(
-            scene::cross({b.x - a.x, b.y - a.y, b.z - a.z}, {c.x - a.x, c.y - a.y, c.z - a.z}));
-        for (const exports::Point3* p : {&a, &b, &c}) pushVertex(faces, p->x, p->y, p->z, n);
-    }
-    std::vector<float> edges;
+    std::vector<float> vertices;
+    vertices.reserve(solid.positions.size() * kFloats);
+    for (const exports::Point3& p : solid.positions) pushVertex(vertices, p.x, p.y, p.z);
+    std::vector<GLuint> faces;
+    faces.reserve(solid.triangles.size() * 3);
+    for (const exports::Triangle& t : solid.triangles) faces.insert(faces.end(), t.begin(), t.end());
+    std::vector<GLuint> edges;
     for (const exports::FeatureEdge& e : solid.edges) {
         const std::size_t n = e.ids.size();
         for (std::size_t i = 0; i + 1 < n + (e.closed ? 1 : 0); ++i)
-            for (const std::uint32_t id : {e.ids[i], e.ids[(i + 1) % n]}) {
-                const exports::Point3& p = solid.positions[id];
-                pushVertex(edges, p.x, p.y, p.z);
-            }
+            edges.insert(edges.end(), {e.ids[i], e.ids[(i + 1) % n]});
     }
-    upload(entry.faces, entry.facesBuffer, faces);
-    upload(entry.edges, entry.edgesBuffer, edges);
-    entry.faceVertices = static_cast<GLsizei>(faces.size() / kFloats);
-    entry.edgeVertices = static_cast<GLsizei>(edges.size() / kFloats);
+    glGenBuffers(1, &entry.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    uploadIndexed(entry.faces, entry.vertices, entry.faceIndices, faces);
+    uploadIndexed(entry.edges, entry.vertices, entry.edgeIndices, edges);
+    entry.faceVertices = static_cast<GLsizei>(faces.size());
+    entry.edgeVertices = static_cast<GLsizei>(edges.size());
     std::vector<scene::Vec3> positions;
     positions.reserve(solid.positions.size());
     for (const exports::Point3& p : solid.positions) positions.push_back({p.x, p.y, p.z});
@@ -316,8 +329,8 @@ Renderer3d::DecorEntry* Renderer3d::decorFor(const scene::ScenePart& part, doubl
                 for (std::size_t i = 0; i + 1 < line.size(); ++i) {
                     const Point a = line[i], b = line[i + 1];
                     const double step = std::hypot(b.x - a.x, b.y - a.y);
-                    pushVertex(vertices, a.x, a.y, 0, {}, along);
-                    pushVertex(vertices, b.x, b.y, 0, {}, along + step);
+                    pushVertex(vertices, a.x, a.y, 0, along);
+                    pushVertex(vertices, b.x, b.y, 0, along + step);
                     along += step;
                 }
             }
@@ -342,10 +355,7 @@ void Renderer3d::prune(int frame, int age) {
             ++it;
             continue;
         }
-        const GLuint arrays[] = {it->second.faces, it->second.edges};
-        const GLuint buffers[] = {it->second.facesBuffer, it->second.edgesBuffer};
-        glDeleteVertexArrays(2, arrays);
-        glDeleteBuffers(2, buffers);
+        free(it->second);
         it = meshes_.erase(it);
     }
     for (auto it = decors_.begin(); it != decors_.end();) {
@@ -403,7 +413,7 @@ void Renderer3d::drawFaces(const std::vector<Placed>& placed, bool coloured, Fra
         if (coloured) setColour(p.colour);
         setPart(p.model, p.shown->part);
         glBindVertexArray(p.mesh->faces);
-        glDrawArrays(GL_TRIANGLES, 0, p.mesh->faceVertices);
+        glDrawElements(GL_TRIANGLES, p.mesh->faceVertices, GL_UNSIGNED_INT, nullptr);
         stats.triangles += p.mesh->faceVertices / 3;
     }
 }
@@ -415,7 +425,7 @@ void Renderer3d::drawEdges(const std::vector<Placed>& placed, FrameStats& stats)
         if (!p.mesh->edgeVertices) continue;
         setPart(p.model, p.shown->part);
         glBindVertexArray(p.mesh->edges);
-        glDrawArrays(GL_LINES, 0, p.mesh->edgeVertices);
+        glDrawElements(GL_LINES, p.mesh->edgeVertices, GL_UNSIGNED_INT, nullptr);
         stats.lines += p.mesh->edgeVertices / 2;
     }
 }
@@ -531,8 +541,10 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
                                  : shown.selected ? frame.colours.sel
                                                   : frame.colours.fill;
         lowestZ = placed.empty() ? m.bounds.z0 : std::min(lowestZ, m.bounds.z0);
-        placed.push_back({&shown, &m, decorFor(part, frame.tolerance, frame.frame), model, pos,
-                          spin, colour});
+        // Decorations are built only while one of their kinds is shown.
+        const bool decorated = frame.guides || frame.marks || frame.labels;
+        placed.push_back({&shown, &m, decorated ? decorFor(part, frame.tolerance, frame.frame) : nullptr,
+                          model, pos, spin, colour});
     }
     stats.parts = static_cast<int>(placed.size());
 
@@ -612,7 +624,7 @@ std::vector<scene::Vec3> Renderer3d::capturePositions(const scene::ScenePart& pa
     glEnable(GL_RASTERIZER_DISCARD);
     glBindVertexArray(m.faces);
     glBeginTransformFeedback(GL_TRIANGLES);
-    glDrawArrays(GL_TRIANGLES, 0, m.faceVertices);
+    glDrawElements(GL_TRIANGLES, m.faceVertices, GL_UNSIGNED_INT, nullptr);
     glEndTransformFeedback();
     glDisable(GL_RASTERIZER_DISCARD);
     std::vector<float> floats(static_cast<std::size_t>(m.faceVertices) * 3);

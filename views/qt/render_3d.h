@@ -70,8 +70,9 @@ struct FrameStats {
 
 // One part's mesh on the card, with what the view reads of it.
 struct MeshEntry {
-    GLuint faces = 0, facesBuffer = 0, edges = 0, edgesBuffer = 0;  // vertex arrays, buffers
-    GLsizei faceVertices = 0, edgeVertices = 0;
+    GLuint faces = 0, edges = 0;  // vertex arrays: triangles and feature lines
+    GLuint vertices = 0, faceIndices = 0, edgeIndices = 0;  // the positions, shared; indices
+    GLsizei faceVertices = 0, edgeVertices = 0;             // indices drawn
     scene::PartBounds bounds{};
     double top = 0;  // the helix twist at the top face, rad (0 without one)
     std::optional<exports::Twist> twist{};
@@ -144,6 +145,12 @@ private:
     // The program of two shader resources.
     GLuint program(const char* vertex, const char* fragment, std::string& error, bool feedback);
     void upload(GLuint& array, GLuint& buffer, const std::vector<float>& vertices);
+    // The vertex layout, for the bound array buffer.
+    void attributes();
+    // A vertex array drawing `indices` of the positions in `vertices`.
+    void uploadIndexed(GLuint& array, GLuint vertices, GLuint& elements,
+                       const std::vector<GLuint>& indices);
+    void free(MeshEntry& mesh);
     DecorEntry* decorFor(const scene::ScenePart& part, double tolerance, int frame);
     void setPart(const scene::Mat4& model, const scene::ScenePart* belt);
     void drawFaces(const std::vector<Placed>& placed, bool coloured, FrameStats& stats);
