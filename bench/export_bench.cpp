@@ -2,22 +2,17 @@
 // composition and writing as the export command does them (geometry and kinematics are built
 // once, as the application holds them), and the whole dentara-cli export process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench/cli_process.h"
 #include "bench/trains.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "export/export_file.h"
 #include "persist/document_file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,28 +64,8 @@ void cliExportForty(benchmark::State& state, bool toFile) {
     const std::string design = std::string(P_tmpdir) + "/dentara_bench_forty.dn";
     const std::string output = std::string(P_tmpdir) + "/dentara_bench_forty.svg";
     std::ofstream(design, std::ios::binary) << persist::documentText(bench::singleGear(40, 2));
-    std::vector<std::string> args = {
-        DENTARA_CLI_PATH, "export", design, "--format", "svg", "--output", toFile ? output : "-"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("dentara-cli could not be started");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("dentara-cli export failed");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    bench::runProcess(state, {DENTARA_CLI_PATH, "export", design, "--format", "svg", "--output",
+                              toFile ? output : "-"});
     std::remove(design.c_str());
     std::remove(output.c_str());
 }

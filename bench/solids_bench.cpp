@@ -2,13 +2,18 @@
 // 8 mm bore in each tooth form, a 30-tooth ring with its rim, a 04C sprocket (18 teeth, 10°
 // chamfer) with a one-sided hub, and the belt of the default belt set; then the STL of each
 // (layout and writer), and the whole STL and OBJ export of the spur gear from its solved
-// design. Mesh tolerance 5 µm, as the files use. Each run reports the solid's triangles.
+// design; and dentara-cli's whole run for that gear (start, read, geometry, export, write).
+// Mesh tolerance 5 µm, as the files use. Each solid reports its triangles.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 
+#include "bench/cli_process.h"
 #include "core/document/document.h"
 #include "core/document/object.h"
 #include "core/geometry/cache.h"
@@ -17,6 +22,7 @@
 #include "export/export_file.h"
 #include "export/mesh_writers.h"
 #include "export/solids/build_solid.h"
+#include "persist/document_file.h"
 #include "views/scene/compose.h"
 
 namespace {
@@ -85,9 +91,15 @@ scene::ScenePart partOf(const Solved& s, bool (*pick)(const scene::ScenePart&)) 
     return {};
 }
 
-bool anyPart(const scene::ScenePart&) { return true; }
-bool sprocketPart(const scene::ScenePart& p) { return bool(p.sprocket); }
-bool beltPart(const scene::ScenePart& p) { return bool(p.belt); }
+bool anyPart(const scene::ScenePart&) {
+    return true;
+}
+bool sprocketPart(const scene::ScenePart& p) {
+    return bool(p.sprocket);
+}
+bool beltPart(const scene::ScenePart& p) {
+    return bool(p.belt);
+}
 
 const double kTolerance = exports::meshTolerance(0.002);
 
@@ -131,22 +143,34 @@ BENCHMARK_CAPTURE(BM_StlExport40, herringbone, HelixForm::Herringbone)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StlExport40, double, HelixForm::Double)->Unit(benchmark::kMillisecond);
 
-void BM_RingSolid30(benchmark::State& state) { solid(state, partOf(*ring(), anyPart)); }
+void BM_RingSolid30(benchmark::State& state) {
+    solid(state, partOf(*ring(), anyPart));
+}
 BENCHMARK(BM_RingSolid30)->Unit(benchmark::kMillisecond);
 
-void BM_StlExportRing30(benchmark::State& state) { stl(state, partOf(*ring(), anyPart)); }
+void BM_StlExportRing30(benchmark::State& state) {
+    stl(state, partOf(*ring(), anyPart));
+}
 BENCHMARK(BM_StlExportRing30)->Unit(benchmark::kMillisecond);
 
-void BM_SprocketSolid04C(benchmark::State& state) { solid(state, partOf(*chain(), sprocketPart)); }
+void BM_SprocketSolid04C(benchmark::State& state) {
+    solid(state, partOf(*chain(), sprocketPart));
+}
 BENCHMARK(BM_SprocketSolid04C)->Unit(benchmark::kMillisecond);
 
-void BM_StlExportSprocket04C(benchmark::State& state) { stl(state, partOf(*chain(), sprocketPart)); }
+void BM_StlExportSprocket04C(benchmark::State& state) {
+    stl(state, partOf(*chain(), sprocketPart));
+}
 BENCHMARK(BM_StlExportSprocket04C)->Unit(benchmark::kMillisecond);
 
-void BM_BeltStrip(benchmark::State& state) { solid(state, partOf(*belt(), beltPart)); }
+void BM_BeltStrip(benchmark::State& state) {
+    solid(state, partOf(*belt(), beltPart));
+}
 BENCHMARK(BM_BeltStrip)->Unit(benchmark::kMillisecond);
 
-void BM_StlExportBelt(benchmark::State& state) { stl(state, partOf(*belt(), beltPart)); }
+void BM_StlExportBelt(benchmark::State& state) {
+    stl(state, partOf(*belt(), beltPart));
+}
 BENCHMARK(BM_StlExportBelt)->Unit(benchmark::kMillisecond);
 
 // The export command's whole work after the geometry pass: composition at rest, the solid,
@@ -166,5 +190,27 @@ BENCHMARK_CAPTURE(BM_ExportFile40, herringbone_stl, HelixForm::Herringbone, expo
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExportFile40, spur_obj, HelixForm::Spur, exports::Format::Obj)
     ->Unit(benchmark::kMillisecond);
+
+// dentara-cli export of the 40-tooth spur gear to STL, as a separate process each time: to a
+// file (written whole and flushed to the disk before it is renamed into place) or to standard
+// output.
+void cliExportStl40(benchmark::State& state, bool toFile) {
+    const auto design = gear(HelixForm::Spur);
+    const std::string stem = std::string(P_tmpdir) + "/dentara_bench_solids_forty";
+    const std::string path = stem + ".dn", out = stem + ".stl";
+    std::ofstream(path, std::ios::binary) << persist::documentText(design->doc);
+    bench::runProcess(state, {DENTARA_CLI_PATH, "export", path, "--format", "stl", "--output",
+                              toFile ? out : "-"});
+    std::remove(path.c_str());
+    std::remove(out.c_str());
+}
+void BM_CliExportStl40ToFile(benchmark::State& state) {
+    cliExportStl40(state, true);
+}
+void BM_CliExportStl40ToStdout(benchmark::State& state) {
+    cliExportStl40(state, false);
+}
+BENCHMARK(BM_CliExportStl40ToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliExportStl40ToStdout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -140,8 +140,10 @@ void writeObj(std::ostream& out, const std::vector<PrintedPart>& parts,
         const Mesh& mesh = part.mesh;
         text += "o ";
         for (std::size_t i = 0; i < part.name.size(); ++i) {
-            if (!isBlank(part.name[i])) text += part.name[i];
-            else if (i == 0 || !isBlank(part.name[i - 1])) text += '_';
+            if (!isBlank(part.name[i]))
+                text += part.name[i];
+            else if (i == 0 || !isBlank(part.name[i - 1]))
+                text += '_';
         }
         text += '\n';
         for (const Point3& p : mesh.positions) putNumbers(text, "v", p.x * k, p.y * k, p.z * k);

@@ -26,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    dentara::document::Document expected = *read.value;
-    expected.view.reset();
-    for (const std::string_view key : kMembersLeftOutOfLinks)
-        expected.extra.erase(std::string(key));
     const auto again = readShareCode(shareCode(*read.value));
-    if (!again || !(*again.value == expected)) __builtin_trap();
+    if (!again || !(*again.value == sharedDocument(*read.value))) __builtin_trap();
     return 0;
 }

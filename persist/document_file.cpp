@@ -13,6 +13,7 @@
 #include "persist/json_text.h"
 #include "persist/json_value.h"
 #include "persist/loader.h"
+#include "persist/read_result.h"
 #include "persist/utf8.h"
 #include "persist/white_space.h"
 
@@ -73,14 +74,32 @@ bool overflows(std::string_view token) {
     return magnitude > 0;
 }
 
-// The JSON text ready for the parser, or nothing when it is nested too deeply or holds too
-// many values. Two things JavaScript reads but our parser refuses are mended: unpaired
-// surrogate escapes become "\ufffd", and numbers beyond the double range become null (as
-// JavaScript would write its Infinity back). Everything else is copied; malformed JSON is left
-// for the parser to refuse.
-std::optional<std::string> prepareJson(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+// The JSON text ready for the parser, or the reason why it is not read: nested too deeply or
+// holding too many values. Two things JavaScript reads but our parser refuses are mended:
+// unpaired surrogate escapes become "\ufffd", and numbers beyond the double range become null
+// (as JavaScript would write its Infinity back), padded with blanks to the number's length.
+// Everything else stays as it is, so the parser's error offsets point into `s`; malformed JSON
+// is left for the parser to refuse. Text that needs no mending is not copied.
+struct PreparedJson {
+    std::optional<std::string> mended;  // the mended text; none when `s` itself is ready
+    std::string refusal;                // a sentence when the text is not to be parsed
+};
+
+PreparedJson prepareJson(std::string_view s) {
+    const auto refuse = [](std::string reason) {
+        return PreparedJson{.mended = std::nullopt, .refusal = std::move(reason)};
+    };
+    std::optional<std::string> out;
+    size_t copied = 0;  // s[0, copied) is in `out` already
+    // Replaces s[pos, pos + length) by `text` in the copy, making it on the first mend.
+    const auto mend = [&](size_t pos, size_t length, std::string_view text) {
+        if (!out) {
+            out.emplace();
+            out->reserve(s.size());
+        }
+        out->append(s.substr(copied, pos - copied)).append(text);
+        copied = pos + length;
+    };
     int depth = 0;
     size_t values = 1;
     bool inString = false;
@@ -91,7 +110,9 @@ std::optional<std::string> prepareJson(std::string_view s) {
             if (c == '"') {
                 inString = true;
             } else if (c == '{' || c == '[') {
-                if (++depth > kMaxNesting) return std::nullopt;
+                if (++depth > kMaxNesting)
+                    return refuse("It is nested deeper than " + std::to_string(kMaxNesting) +
+                                  " levels.");
                 ++values;
             } else if (c == '}' || c == ']') {
                 --depth;
@@ -101,12 +122,14 @@ std::optional<std::string> prepareJson(std::string_view s) {
                 size_t end = pos;
                 while (end < s.size() && isNumberChar(s[end])) ++end;
                 const std::string_view token = s.substr(pos, end - pos);
-                out += overflows(token) ? std::string_view("null") : token;
+                if (overflows(token))  // at least "1e309": never shorter than "null"
+                    mend(pos, token.size(), "null" + std::string(token.size() - 4, ' '));
                 pos = end;
                 continue;
             }
-            if (values > kMaxJsonValues) return std::nullopt;
-            out += c;
+            if (values > kMaxJsonValues)
+                return refuse("It holds more than " + std::to_string(kMaxJsonValues) +
+                              " JSON values.");
             ++pos;
             continue;
         }
@@ -117,29 +140,45 @@ std::optional<std::string> prepareJson(std::string_view s) {
             if (unit >= 0xD800 && unit <= 0xDFFF) {
                 const int next = escapedUnit(s, pos + 6);
                 if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-                    out.append(s.substr(pos, 12));
                     pos += 12;
                 } else {
-                    out += "\\ufffd";
+                    mend(pos, 6, "\\ufffd");
                     pos += 6;
                 }
                 continue;
             }
-            out.append(s.substr(pos, 2));  // any other escape, the quote or backslash included
-            pos += 2;
+            pos += 2;  // any other escape, the quote or backslash included
             continue;
         }
-        out += c;
         ++pos;
     }
-    return out;
+    if (out) out->append(s.substr(copied));
+    return {.mended = std::move(out), .refusal = {}};
+}
+
+// "Syntax error at line L, column C." for the character at byte `at` of `text`, whose first
+// character stood at line `line`, column `column` of the whole text.
+std::string syntaxError(std::string_view text, std::size_t at, std::size_t line,
+                        std::size_t column) {
+    at = std::min(at, text.size());
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;  // the first byte of a character
+        }
+    }
+    const std::string where = at == text.size() ? "Unexpected end of text at line "
+                                                  : "Syntax error at line ";
+    return where + std::to_string(line) + ", column " + std::to_string(column) + ".";
 }
 
 // JSON text that is valid UTF-8, parsed within the limits above.
 std::optional<nlohmann::ordered_json> parseValidJson(std::string_view text) {
-    const auto prepared = prepareJson(text);
-    if (!prepared) return std::nullopt;
-    return parseJson(*prepared);
+    const PreparedJson prepared = prepareJson(text);
+    if (!prepared.refusal.empty()) return std::nullopt;
+    return parseJson(prepared.mended ? std::string_view(*prepared.mended) : text);
 }
 
 }  // namespace
@@ -158,19 +197,45 @@ std::optional<nlohmann::ordered_json> parseDocumentJson(std::string_view text) {
 }
 
 std::optional<ReadDocument> readDocumentText(std::string_view text) {
-    if (text.size() > kMaxDocumentBytes) return std::nullopt;
-    const std::string valid = repairUtf8(text);
+    return readDocumentExplained(text).value;
+}
+
+ReadResult<ReadDocument> readDocumentExplained(std::string_view text) {
+    if (text.size() > kMaxDocumentBytes)
+        return readFailure("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
+    std::string repaired;  // only when the text is not valid UTF-8
+    std::string_view valid = text;
+    if (!isValidUtf8(text)) valid = repaired = repairUtf8(text);
     const std::string_view trimmed = trimWhiteSpace(valid);
+    if (trimmed.empty()) return readFailure("It is empty.");
     if (!trimmed.starts_with('{')) {
         auto converted = readDn2Code(trimmed);
-        if (!converted) return std::nullopt;
-        return ReadDocument{.document = std::move(*converted.value), .dn2 = true};
+        if (!converted) {
+            // Neither form: say both, so plain text is not taken for a broken old code.
+            std::string reason = std::move(converted.reason);
+            if (!reason.empty()) reason.front() = static_cast<char>(std::tolower(reason.front()));
+            return readFailure("It is not a JSON object (it does not begin with \"{\"), nor a "
+                               "Dentara 2 code: " + reason);
+        }
+        return readSuccess(ReadDocument{.document = std::move(*converted.value), .dn2 = true});
     }
-    const auto json = parseValidJson(trimmed);
-    if (!json) return std::nullopt;
-    auto doc = loadDocument(*json);
-    if (!doc) return std::nullopt;
-    return ReadDocument{.document = std::move(*doc), .dn2 = false};
+    const PreparedJson prepared = prepareJson(trimmed);
+    if (!prepared.refusal.empty()) return readFailure(prepared.refusal);
+    const std::string_view ready = prepared.mended ? std::string_view(*prepared.mended) : trimmed;
+    const auto json = parseJsonText(ready);
+    if (!json.value) {
+        // Lines and columns of the whole text: count the white space trimmed off first.
+        const std::string_view before =
+            valid.substr(0, static_cast<size_t>(trimmed.data() - valid.data()));
+        const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
+        const std::string_view lastLine = before.substr(before.rfind('\n') + 1);
+        std::size_t column = 1;
+        for (const char c : lastLine) column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return readFailure(syntaxError(ready, json.errorAt, line, column));
+    }
+    auto loaded = loadDocumentExplained(*json.value);
+    if (!loaded) return readFailure(std::move(loaded.reason));
+    return readSuccess(ReadDocument{.document = std::move(*loaded.value), .dn2 = false});
 }
 
 std::string documentName(std::string_view fileName) {

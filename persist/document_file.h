@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/document/document.h"
+#include "persist/read_result.h"
 
 namespace dentara::persist {
 
@@ -39,6 +40,12 @@ struct ReadDocument {
 // above, a rejected DN2 code and a document the loader rejects. Ill-formed UTF-8 is replaced by
 // U+FFFD before parsing, and so are \u escapes of unpaired surrogates. Never throws.
 std::optional<ReadDocument> readDocumentText(std::string_view text);
+
+// readDocumentText with the reason why text gives no document: one whole sentence, such as
+// "Syntax error at line 3, column 7." (lines and columns count from 1, columns in characters),
+// "It is nested deeper than 100 levels.", "It holds more than 5000 objects.", "It is larger
+// than 64 MiB.", a rejection of the loader (loader.h) or of the DN2 reader (dn2.h).
+ReadResult<ReadDocument> readDocumentExplained(std::string_view text);
 
 // The JSON value of document text, read with the care and limits of readDocumentText but not
 // yet loaded: nothing for a syntax error or text beyond the limits. Never throws.

@@ -13,4 +13,7 @@ namespace dentara::persist {
 // text cannot hold them.
 std::string jsonNumber(double v);
 
+// jsonNumber(v) appended to `out`, without a text of its own: for writers of long outputs.
+void appendJsonNumber(std::string& out, double v);
+
 }  // namespace dentara::persist

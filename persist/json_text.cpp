@@ -110,13 +110,13 @@ void append(std::string& out, const nlohmann::ordered_json& value, JsonLayout la
             out += value.get<bool>() ? "true" : "false";
             return;
         case Type::number_integer:
-            out += jsonNumber(static_cast<double>(value.get<std::int64_t>()));
+            appendJsonNumber(out, static_cast<double>(value.get<std::int64_t>()));
             return;
         case Type::number_unsigned:
-            out += jsonNumber(static_cast<double>(value.get<std::uint64_t>()));
+            appendJsonNumber(out, static_cast<double>(value.get<std::uint64_t>()));
             return;
         case Type::number_float:
-            out += jsonNumber(value.get<double>());
+            appendJsonNumber(out, value.get<double>());
             return;
         case Type::null:
         case Type::binary:

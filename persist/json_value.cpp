@@ -49,9 +49,12 @@ public:
         open_.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    // `position` counts the characters read, the refused one included.
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        errorAt_ = position > 0 ? position - 1 : 0;
         return false;
     }
+    std::size_t errorAt() const { return errorAt_; }
 
     Json take() { return std::move(root_); }
 
@@ -82,15 +85,20 @@ private:
     Json root_;
     std::vector<Frame> open_;
     Json* pendingMember_ = nullptr;
+    std::size_t errorAt_ = 0;
 };
 
 }  // namespace
 
 std::optional<Json> parseJson(std::string_view text) {
+    return parseJsonText(text).value;
+}
+
+ParsedJson parseJsonText(std::string_view text) {
     Builder builder;
     if (!Json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true))
-        return std::nullopt;
-    return builder.take();
+        return {.value = std::nullopt, .errorAt = builder.errorAt()};
+    return {.value = builder.take(), .errorAt = 0};
 }
 
 void appendMember(Json& object, const std::string& key, Json value) {

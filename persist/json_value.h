@@ -15,6 +15,13 @@ namespace dentara::persist {
 // last, as JavaScript's JSON.parse does. Never throws on bad input.
 std::optional<nlohmann::ordered_json> parseJson(std::string_view text);
 
+// parseJson with the place of a syntax error, for messages.
+struct ParsedJson {
+    std::optional<nlohmann::ordered_json> value;
+    std::size_t errorAt = 0;  // without a value: the byte offset of the character refused
+};
+ParsedJson parseJsonText(std::string_view text);
+
 // Appends a member to a JSON object without looking for an existing one: the caller knows the
 // key is not there yet.
 void appendMember(nlohmann::ordered_json& object, const std::string& key,

@@ -617,12 +617,21 @@ void readDrives(Document& doc, const Json& value) {
 }  // namespace
 
 std::optional<Document> loadDocument(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+    return loadDocumentExplained(value).value;
+}
+
+ReadResult<Document> loadDocumentExplained(const Json& value) {
+    const auto reject = [](std::string reason) -> ReadResult<Document> {
+        return readFailure(std::move(reason));
+    };
+    if (!value.is_object()) return reject("It is not a JSON object.");
     const Json* objects = find(value, "objects");
-    if (objects == nullptr || !objects->is_object() || objects->size() > kMaxObjects)
-        return std::nullopt;
+    if (objects == nullptr || !objects->is_object())
+        return reject("It has no \"objects\" member holding the parts.");
+    if (objects->size() > kMaxObjects)
+        return reject("It holds more than " + std::to_string(kMaxObjects) + " objects.");
     const auto rootId = wholeId(find(value, "rootId"));
-    if (!rootId) return std::nullopt;
+    if (!rootId) return reject("Its \"rootId\" is not a whole number from 1.");
 
     Document doc;
     doc.version = 1;
@@ -633,13 +642,15 @@ std::optional<Document> loadDocument(const Json& value) {
     for (auto it = objects->begin(); it != objects->end(); ++it) {
         const auto id = keyId(it.key());
         if (!id) continue;
-        if (!keys.insert(*id).second) return std::nullopt;  // "1" and "01": which one is #1?
+        if (!keys.insert(*id).second)  // "1" and "01": which one is #1?
+            return reject("Two keys of \"objects\" name the part #" + std::to_string(*id) + ".");
         if (auto object = rebuildObject(it.value(), ObjectId{*id}))
             doc.objects.emplace(ObjectId{*id}, std::move(*object));
     }
 
     Object* root = findObject(doc, doc.rootId);
-    if (root == nullptr) return std::nullopt;
+    if (root == nullptr)
+        return reject("Its root id " + std::to_string(*rootId) + " names no part of a known type.");
     root->parentId.reset();
     root->connection.reset();
     dropUnreachable(doc);
@@ -659,7 +670,7 @@ std::optional<Document> loadDocument(const Json& value) {
     normaliseDrives(doc);
     doc.view = readView(find(value, "view"));
     doc.extra = unknownMembers(value, kTopKeys);
-    return doc;
+    return readSuccess(std::move(doc));
 }
 
 }  // namespace dentara::persist

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 #include "core/document/document.h"
+#include "persist/read_result.h"
 
 namespace dentara::persist {
 
@@ -57,5 +59,9 @@ inline constexpr int kMaxNesting = 100;
 //   order, with numbers that are not finite turned into null and integers beyond 2^53 held as
 //   the nearest double, as a JavaScript program would hold them.
 std::optional<document::Document> loadDocument(const nlohmann::ordered_json& value);
+
+// loadDocument with the reason of a rejection, one whole sentence ("It holds more than 5000
+// objects.").
+ReadResult<document::Document> loadDocumentExplained(const nlohmann::ordered_json& value);
 
 }  // namespace dentara::persist

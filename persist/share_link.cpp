@@ -14,10 +14,15 @@
 
 namespace dentara::persist {
 
+document::Document sharedDocument(document::Document doc) {
+    doc.view.reset();
+    for (const std::string_view key : kMembersLeftOutOfLinks)
+        document::eraseUnknown(doc.extra, key);
+    return doc;
+}
+
 std::string shareCode(const document::Document& doc) {
-    nlohmann::ordered_json json = documentJson(doc);
-    for (const std::string_view key : kMembersLeftOutOfLinks) json.erase(std::string(key));
-    const std::string text = jsonText(json, JsonLayout::Compact);
+    const std::string text = jsonText(documentJson(sharedDocument(doc)), JsonLayout::Compact);
     return std::string(kShareCodePrefix) + base64UrlEncode(deflateRaw(text));
 }
 

@@ -30,6 +30,10 @@ inline constexpr std::size_t kMaxUnpackedBytes = 32u << 20;
 inline constexpr std::string_view kMembersLeftOutOfLinks[] = {"view", "illustrations", "gears3d",
                                                               "selected3d"};
 
+// What a share code carries of `doc`: the document without its captured view and without the
+// members above. Reading a code gives exactly this back.
+document::Document sharedDocument(document::Document doc);
+
 // "d3:" + the document without the members above as compact JSON, compressed as raw DEFLATE
 // and written in URL-safe base-64 without padding. The selection and the view settings travel
 // with it. No length limit applies.

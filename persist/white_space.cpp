@@ -30,27 +30,22 @@ std::size_t whiteSpaceAt(std::string_view s, std::size_t pos) {
 }
 
 std::string_view trimWhiteSpace(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        const std::size_t n = whiteSpaceAt(s, begin);
+    while (!s.empty()) {
+        const std::size_t n = whiteSpaceAt(s, 0);
         if (n == 0) break;
-        begin += n;
+        s.remove_prefix(n);
     }
-    // Scan forward, remembering where the last non-space character ends: UTF-8 is read
-    // forwards only.
-    std::size_t end = begin;
-    std::size_t pos = begin;
-    while (pos < s.size()) {
-        const std::size_t n = whiteSpaceAt(s, pos);
-        if (n > 0) {
-            pos += n;
-            continue;
-        }
-        ++pos;
-        while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
-        end = pos;
+    // From the end: a white-space sequence begins with a lead byte, so when the last one, two or
+    // three bytes match one, they are that character.
+    while (!s.empty()) {
+        std::size_t n = 0;
+        for (const std::size_t length : {std::size_t{3}, std::size_t{2}, std::size_t{1}})
+            if (n == 0 && s.size() >= length && whiteSpaceAt(s, s.size() - length) == length)
+                n = length;
+        if (n == 0) break;
+        s.remove_suffix(n);
     }
-    return s.substr(begin, end - begin);
+    return s;
 }
 
 std::string removeWhiteSpace(std::string_view s) {

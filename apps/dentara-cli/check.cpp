@@ -2,8 +2,7 @@
 #include <ostream>
 
 #include "apps/dentara-cli/commands.h"
-#include "apps/dentara-cli/design_input.h"
-#include "apps/dentara-cli/options.h"
+#include "apps/dentara-cli/json_out.h"
 #include "persist/fingerprint.h"
 #include "persist/json_number.h"
 #include "persist/json_text.h"
@@ -15,18 +14,6 @@ namespace {
 using document::Document;
 using document::Drive;
 using document::Object;
-
-constexpr const char* kCheckHelp =
-    "Usage: dentara-cli check [--json] DESIGN\n"
-    "\n"
-    "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs and\n"
-    "prints a short report: the parts by id with kind, short label, parent and connection; the\n"
-    "drives; the change fingerprint; and whether the design came from Dentara 2.\n"
-    "Text that is no design exits with 1.\n"
-    "\n"
-    "Options:\n"
-    "  --json   the report as JSON: objects, drives, fingerprint, dn2\n"
-    "  --help   show this text\n";
 
 void printDriveTarget(std::ostream& out, const Drive& d) {
     out << "#" << d.target.objectId.value;
@@ -62,67 +49,78 @@ void printText(std::ostream& out, const persist::ReadDocument& read) {
 }
 
 void printJson(std::ostream& out, const persist::ReadDocument& read) {
-    using Json = nlohmann::ordered_json;
     const Document& doc = read.document;
-    Json objects = Json::array();
+    JsonWriter json(out);
+    json.beginObject();
+    json.key("objects");
+    json.beginArray();
     for (const auto& [id, object] : doc.objects) {
-        Json o = Json::object();
-        o["id"] = id.value;
-        o["type"] = std::string(document::toString(document::kindOf(object)));
-        o["label"] = document::shortLabel(object);
-        o["name"] = object.name;
-        o["parentId"] = object.parentId ? Json(object.parentId->value) : Json(nullptr);
-        o["connection"] = object.connection
-                              ? Json(std::string(document::toString(*object.connection)))
-                              : Json(nullptr);
-        o["root"] = id == doc.rootId;
-        objects.push_back(std::move(o));
+        json.beginObject();
+        json.member("id", id.value);
+        json.member("type", document::toString(document::kindOf(object)));
+        json.member("label", document::shortLabel(object));
+        json.member("name", object.name);
+        json.member("parentId", object.parentId ? std::optional<int>(object.parentId->value)
+                                                : std::nullopt);
+        json.key("connection");
+        if (object.connection)
+            json.write(document::toString(*object.connection));
+        else
+            json.write(nullptr);
+        json.member("root", id == doc.rootId);
+        json.endObject();
     }
-    Json drives = Json::array();
+    json.endArray();
+    json.key("drives");
+    json.beginArray();
     for (const Drive& d : doc.drives) {
-        Json j = Json::object();
-        j["id"] = d.id.value;
-        j["objectId"] = d.target.objectId.value;
-        j["member"] = d.target.member ? Json(std::string(document::toString(*d.target.member)))
-                                      : Json(nullptr);
-        j["rpm"] = d.rpm;
-        j["load"] = {{"mode", std::string(document::toString(d.load.mode))},
-                     {"value", d.load.value}};
-        drives.push_back(std::move(j));
+        json.beginObject();
+        json.member("id", d.id.value);
+        json.member("objectId", d.target.objectId.value);
+        json.key("member");
+        if (d.target.member)
+            json.write(document::toString(*d.target.member));
+        else
+            json.write(nullptr);
+        json.member("rpm", d.rpm);
+        json.key("load");
+        json.beginObject();
+        json.member("mode", document::toString(d.load.mode));
+        json.member("value", d.load.value);
+        json.endObject();
+        json.endObject();
     }
-    Json report = Json::object();
-    report["objects"] = std::move(objects);
-    report["drives"] = std::move(drives);
-    report["fingerprint"] = persist::changeFingerprint(doc);
-    report["dn2"] = read.dn2;
-    out << persist::jsonText(report, persist::JsonLayout::Compact) << "\n";
+    json.endArray();
+    json.member("fingerprint", persist::changeFingerprint(doc));
+    json.member("dn2", read.dn2);
+    json.endObject();
+    json.finish();
+}
+
+int runCheck(Call& call) {
+    const auto read = call.loadDesign();
+    if (!read) return kFailed;
+    if (call.has("json"))
+        printJson(call.out, *read);
+    else
+        printText(call.out, *read);
+    return kDone;
 }
 
 }  // namespace
 
-int runCheck(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options =
-        parseOptions(args, {.valued = {}, .flags = {"json", "help"}, .repeatable = {}}, error);
-    if (!options) {
-        err << "dentara-cli check: " << error << "\n";
-        return 2;
-    }
-    if (options->has("help")) {
-        out << kCheckHelp;
-        return 0;
-    }
-    if (options->positional.size() != 1) {
-        err << "dentara-cli check: expected one DESIGN (a file, or - for standard input)\n";
-        return 2;
-    }
-    const auto read = loadDesign("check", options->positional.front(), err);
-    if (!read) return 1;
-    if (options->has("json"))
-        printJson(out, *read);
-    else
-        printText(out, *read);
-    return 0;
-}
+const Command kCheckCommand{
+    .name = "check",
+    .summary = "load a design, repair it and report its parts, drives and fingerprint",
+    .usage = "[--json] DESIGN",
+    .about =
+        "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs and\n"
+        "prints a short report: the parts by id with type, short label, parent and connection; the\n"
+        "drives; the change fingerprint; and whether the design came from Dentara 2.\n"
+        "Text that is no design exits with 1.\n",
+    .positionals = Positionals::Design,
+    .options = {{.name = "json", .value = "", .help = "the report as JSON: objects, drives, fingerprint, dn2"}},
+    .run = runCheck,
+};
 
 }  // namespace dentara::cli

@@ -1,39 +1,37 @@
-// The commands of dentara-cli. Each takes its arguments (after the command name) and writes
-// results to `out` and one-line errors to `err`; the return value is the exit code.
+// The commands of dentara-cli and the top level that picks one. How a command is declared and
+// run is runner.h.
 #pragma once
 
 #include <iosfwd>
-#include <string>
 #include <vector>
+
+#include "apps/dentara-cli/runner.h"
 
 namespace dentara::cli {
 
-using Args = std::vector<std::string>;
-
-struct Command {
-    const char* name;
-    const char* summary;
-    int (*run)(const Args& args, std::ostream& out, std::ostream& err);
-};
+extern const Command kOutlineCommand;
+extern const Command kPairCommand;
+extern const Command kNewCommand;
+extern const Command kCheckCommand;
+extern const Command kFormatCommand;
+extern const Command kGeometryCommand;
+extern const Command kSolveCommand;
+extern const Command kInfoCommand;
+extern const Command kCalcCommand;
+extern const Command kShareCommand;
+extern const Command kImportLinkCommand;
+extern const Command kExportCommand;
+extern const Command kStageCommand;
 
 // Every command, in the order `dentara-cli --help` lists them.
-const std::vector<Command>& commands();
+const std::vector<const Command*>& commands();
 
-// Runs a whole command line (argv without the program name).
-int runCli(const Args& args, std::ostream& out, std::ostream& err);
+// The program's version, "3.0.0".
+const char* version();
 
-int runOutline(const Args& args, std::ostream& out, std::ostream& err);
-int runPair(const Args& args, std::ostream& out, std::ostream& err);
-int runCheck(const Args& args, std::ostream& out, std::ostream& err);
-int runFormat(const Args& args, std::ostream& out, std::ostream& err);
-int runNew(const Args& args, std::ostream& out, std::ostream& err);
-int runGeometry(const Args& args, std::ostream& out, std::ostream& err);
-int runCalc(const Args& args, std::ostream& out, std::ostream& err);
-int runSolve(const Args& args, std::ostream& out, std::ostream& err);
-int runInfo(const Args& args, std::ostream& out, std::ostream& err);
-int runShare(const Args& args, std::ostream& out, std::ostream& err);
-int runImportLink(const Args& args, std::ostream& out, std::ostream& err);
-int runExport(const Args& args, std::ostream& out, std::ostream& err);
-int runStage(const Args& args, std::ostream& out, std::ostream& err);
+// Runs a whole command line (argv without the program name): "--help", "--version" or a
+// command with its arguments; `in` is what "-" reads. Out of memory ends the command with one
+// line on `err` and exit 1. Returns the exit code.
+int runCli(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace dentara::cli

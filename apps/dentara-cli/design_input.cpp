@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <istream>
 #include <memory>
+
+#include "apps/dentara-cli/echo.h"
+#include "apps/dentara-cli/runner.h"
 
 namespace dentara::cli {
 
@@ -37,34 +40,40 @@ std::optional<std::string> readFile(const std::string& path, std::string& error)
     return text;
 }
 
+// Paths are echoed longer than option values: the end of a path is often what tells.
+constexpr std::size_t kPathChars = 200;
+
 }  // namespace
 
-std::string readStandardInput(std::size_t limit) {
+std::string readStream(std::istream& in, std::size_t limit) {
     std::string text;
     char buffer[1 << 16];
-    while (text.size() < limit && std::cin.read(buffer, sizeof buffer))
-        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    while (text.size() < limit && in.read(buffer, sizeof buffer))
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
     return text;
 }
 
-std::optional<persist::ReadDocument> loadDesign(const std::string& command, const std::string& path,
-                                                std::ostream& err) {
+std::optional<persist::ReadDocument> loadDesign(std::string_view command, const std::string& path,
+                                                std::istream& in, std::ostream& err) {
+    const std::string prefix = "dentara-cli " + std::string(command);
+    const std::string name = path == "-" ? "standard input" : safeText(path, kPathChars);
     std::string text;
     if (path == "-") {
-        text = readStandardInput(kReadLimit);
+        text = readStream(in, kReadLimit);
     } else {
         std::string error;
         auto read = readFile(path, error);
         if (!read) {
-            err << "dentara-cli " << command << ": " << path << ": " << error << "\n";
+            reportError(err, prefix, name + ": " + error);
             return std::nullopt;
         }
         text = std::move(*read);
     }
-    auto doc = persist::readDocumentText(text);
-    if (!doc) err << kUnreadableDesign << "\n";
-    return doc;
+    auto result = persist::readDocumentExplained(text);
+    if (!result)
+        reportError(err, prefix, name + ": " + kUnreadableDesign + " " + result.reason);
+    return std::move(result.value);
 }
 
 }  // namespace dentara::cli

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
-#include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
@@ -25,39 +24,7 @@ namespace {
 // Farthest time --time accepts, s: as for solve.
 constexpr double kMaxTime = 1e9;
 // Largest object id --select accepts.
-constexpr double kMaxId = 1e9;
-
-constexpr const char* kExportHelp =
-    "Usage: dentara-cli export DESIGN --format svg|dxf|stl|obj [--scope all|selected]\n"
-    "                          [--select ID] [--time SECONDS] [--output FILE]\n"
-    "\n"
-    "Loads a design (a .dn file, or - for standard input) and writes its drawing: SVG at real\n"
-    "size in mm or inches, or an R12 DXF with a layer per part; or the selected object's solids\n"
-    "at rest, side by side on the build plate, as binary STL or Wavefront OBJ. Units, centre\n"
-    "marks, labels, guide circles and the curve tolerance are the design's own settings. On\n"
-    "success prints the path written. A part whose solid cannot be closed is left out of a\n"
-    "mesh and named in a warning on standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --format F       svg, dxf, stl or obj\n"
-    "  --scope S        all (every part; the default for svg and dxf) or selected (the\n"
-    "                   selected object only; always so for stl and obj)\n"
-    "  --select ID      the object to take as selected instead of the design's own choice\n"
-    "  --time SECONDS   pose the train that long after rest with every drive at full speed,\n"
-    "                   as solve --time does (default: at rest)\n"
-    "  --output FILE    where to write; - writes the file to standard output. Without it the\n"
-    "                   file gets its proposed name (\"dn_gear N15 M2 PA20.svg\") in the\n"
-    "                   current folder. A file is written whole or not at all: an earlier\n"
-    "                   file of that name stays as it was when writing fails.\n"
-    "  --help           show this text\n"
-    "\n"
-    "\"Select an object first.\" and \"Nothing to export.\" exit with 1, as does a design that\n"
-    "cannot be read or a file that cannot be written; bad options exit with 2.\n";
-
-int badOption(std::ostream& err, const std::string& message) {
-    err << "dentara-cli export: " << message << "\n";
-    return 2;
-}
+constexpr int kMaxId = 1'000'000'000;
 
 // Writes `data` to a new temporary file beside `path`, then renames it onto `path`, so that
 // `path` holds either its old content or all of the new. Gives the system's message on failure.
@@ -99,55 +66,34 @@ bool isDesign(const std::filesystem::path& output, const std::string& design) {
     return design != "-" && std::filesystem::equivalent(output, design, ec);
 }
 
-}  // namespace
-
-int runExport(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options = parseOptions(args,
-                                      {.valued = {"format", "scope", "select", "time", "output"},
-                                       .flags = {"help"},
-                                       .repeatable = {}},
-                                      error);
-    if (!options) return badOption(err, error);
-    if (options->has("help")) {
-        out << kExportHelp;
-        return 0;
-    }
-    const auto value = [&](const char* name) {
-        return options->has(name) ? options->values.at(name).front() : std::string();
-    };
-    const auto format = exports::formatNamed(value("format"));
-    if (!format) return badOption(err, "--format: expected svg, dxf, stl or obj");
+int runExport(Call& call) {
+    const auto format = exports::formatNamed(call.value("format").value_or(""));
+    if (!format) return call.usageError("--format: expected svg, dxf, stl or obj");
     const bool drawing = *format == exports::Format::Svg || *format == exports::Format::Dxf;
-    exports::ExportScope scope =
-        drawing ? exports::ExportScope::All : exports::ExportScope::Selected;
-    if (options->has("scope")) {
-        const std::string s = value("scope");
-        if (s != "all" && s != "selected")
-            return badOption(err, "--scope: expected all or selected (got \"" + s + "\")");
-        if (s == "all" && !drawing)
-            return badOption(err, "--scope: stl and obj export the selected object only");
-        scope = s == "all" ? exports::ExportScope::All : exports::ExportScope::Selected;
-    }
-    const auto select = numberOption(*options, "select", 1, 1, kMaxId, true, error);
-    if (!select) return badOption(err, error);
-    const auto time = numberOption(*options, "time", 0, -kMaxTime, kMaxTime, false, error);
-    if (!time) return badOption(err, error);
-    if (options->has("output") && value("output").empty())
-        return badOption(err, "--output: expected a file name, or - for standard output");
-    if (options->positional.size() != 1)
-        return badOption(err, "expected one DESIGN (a file, or - for standard input)");
-    const std::string& designPath = options->positional.front();
-    if (options->has("output") && value("output") != "-" && isDesign(value("output"), designPath))
-        return badOption(err, "--output: that is the design itself, which export never overwrites");
+    OptionReader read(call);
+    const std::string scopeName =
+        read.choice("scope", {"all", "selected"}, drawing ? "all" : "selected");
+    const int select = read.whole("select", 1, 1, kMaxId);
+    const double time = read.number("time", 0, -kMaxTime, kMaxTime);
+    if (!read.ok()) return call.usageError(read.error());
+    if (scopeName == "all" && !drawing)
+        return call.usageError("--scope: stl and obj export the selected object only");
+    const exports::ExportScope scope =
+        scopeName == "all" ? exports::ExportScope::All : exports::ExportScope::Selected;
+    const std::string output = call.value("output").value_or("");
+    if (call.has("output") && output.empty())
+        return call.usageError("--output: expected a file name, or - for standard output");
+    const std::string& designPath = call.positionals().front();
+    if (call.has("output") && output != "-" && isDesign(output, designPath))
+        return call.usageError("--output: that is the design itself, which export never overwrites");
 
-    auto read = loadDesign("export", designPath, err);
-    if (!read) return 1;
-    document::Document& doc = read->document;
-    if (options->has("select")) {
-        const ObjectId id{static_cast<int>(*select)};
+    auto design = call.loadDesign();
+    if (!design) return kFailed;
+    document::Document& doc = design->document;
+    if (call.has("select")) {
+        const ObjectId id{select};
         if (!document::findObject(doc, id))
-            return badOption(err, "--select: the design has no object " + std::to_string(id.value));
+            return call.usageError("--select: the design has no object " + std::to_string(id.value));
         doc.selectedId = id;
     }
 
@@ -156,29 +102,63 @@ int runExport(const Args& args, std::ostream& out, std::ostream& err) {
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
     // At full speed from rest every drive has turned rpm·2π/60 per second.
     std::vector<double> thetas;
-    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * std::numbers::pi / 60 * *time);
+    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * std::numbers::pi / 60 * time);
 
     const exports::ExportOutcome result =
         exports::exportFile({.doc = doc, .geo = geo, .kin = kin, .thetas = thetas}, *format, scope);
-    for (const std::string& warning : result.warnings)
-        err << "dentara-cli export: warning: " << warning << "\n";
-    if (!result.outcome.ok) {
-        err << result.outcome.reason << "\n";
-        return 1;
-    }
+    for (const std::string& warning : result.warnings) call.failure("warning: " + warning);
+    if (!result.outcome.ok) return call.failure(result.outcome.reason);
     const std::string& data = result.result->data;
-    if (value("output") == "-") {
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        return out ? 0 : 1;
+    if (output == "-") {
+        call.out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        return kDone;  // the runner checks that it was written
     }
-    const std::filesystem::path path =
-        options->has("output") ? value("output") : result.result->name;
-    if (const auto failure = writeWhole(path, data)) {
-        err << "dentara-cli export: " << path.string() << ": " << *failure << "\n";
-        return 1;
-    }
-    out << path.string() << "\n";
-    return 0;
+    const std::filesystem::path path = call.has("output") ? output : result.result->name;
+    if (const auto failure = writeWhole(path, data))
+        return call.failure(path.string() + ": " + *failure);
+    call.out << path.string() << "\n";
+    return kDone;
 }
+
+}  // namespace
+
+const Command kExportCommand{
+    .name = "export",
+    .summary = "write the SVG or DXF drawing, or the STL or OBJ mesh, of a design to a file",
+    .usage = "DESIGN --format svg|dxf|stl|obj [--scope all|selected]\n"
+             "                          [--select ID] [--time SECONDS] [--output FILE]",
+    .about =
+        "Loads a design (a .dn file, or - for standard input) and writes its drawing: SVG at real\n"
+        "size in mm or inches, or an R12 DXF with a layer per part; or the selected object's solids\n"
+        "at rest, side by side on the build plate, as binary STL or Wavefront OBJ. Units, centre\n"
+        "marks, labels, guide circles and the curve tolerance are the design's own settings. On\n"
+        "success prints the path written. A part whose solid cannot be closed is left out of a\n"
+        "mesh and named in a warning on standard error.\n"
+        "\"Select an object first.\" and \"Nothing to export.\" exit with 1, as does a design that\n"
+        "cannot be read or a file that cannot be written; bad options exit with 2.\n",
+    .positionals = Positionals::Design,
+    .options =
+        {
+            {.name = "format", .value = "F", .help = "svg, dxf, stl or obj"},
+            {.name = "scope",
+             .value = "S",
+             .help = "all (every part; the default for svg and dxf) or selected (the selected "
+                     "object only; always so for stl and obj)"},
+            {.name = "select",
+             .value = "ID",
+             .help = "the object to take as selected instead of the design's own choice"},
+            {.name = "time",
+             .value = "SECONDS",
+             .help = "pose the train that long after rest with every drive at full speed, as "
+                     "solve --time does (default: at rest)"},
+            {.name = "output",
+             .value = "FILE",
+             .help = "where to write; - writes the file to standard output. Without it the file "
+                     "gets its proposed name (\"dn_gear N15 M2 PA20.svg\") in the current "
+                     "folder. A file is written whole or not at all: an earlier file of that "
+                     "name stays as it was when writing fails."},
+        },
+    .run = runExport,
+};
 
 }  // namespace dentara::cli

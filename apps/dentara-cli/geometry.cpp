@@ -1,181 +1,250 @@
 // dentara-cli geometry: the geometry result of a design as JSON, for scripts and for checking.
+// The output is written object by object as it is produced: a large design's text is never
+// held whole.
 #include <ostream>
 #include <variant>
 
 #include "apps/dentara-cli/commands.h"
-#include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/json_out.h"
-#include "apps/dentara-cli/options.h"
-#include "core/pass/geometry_pass.h"
 #include "core/pass/checks.h"
+#include "core/pass/geometry_pass.h"
 
 namespace dentara::cli {
 
 namespace {
 
-constexpr const char* kGeometryHelp =
-    "Usage: dentara-cli geometry DESIGN\n"
-    "\n"
-    "Loads a design (a .dn file, or - for standard input) and prints its geometry as JSON:\n"
-    "  objects   id -> the part's shapes in its own frame: kind, radii, stats, loops (each\n"
-    "            {segments, types}, a segment as [x0, y0, x1, y1, x2, y2, x3, y3] in mm) and\n"
-    "            holes {loops, omitted}\n"
-    "  pairs     child id -> the mesh pair record (centre distance, working pressure angle,\n"
-    "            contact ratio, lag, ...)\n"
-    "  warnings  id -> the design warnings of the part\n"
-    "The input is never changed. Text that is no design exits with 1.\n";
-
-// The loops of a shape with the curve type of each of their segments, cut from the shape's
-// concatenated tag list.
-Json loopsWithTypes(const std::vector<Loop>& loops, const geometry::CurveTypes& types) {
-    Json out = Json::array();
-    size_t at = 0;
-    for (const Loop& loop : loops) {
-        const size_t n = loop.segments.size();
-        const size_t end = std::min(types.size(), at + n);
-        geometry::CurveTypes own(types.begin() + std::min(at, types.size()), types.begin() + end);
-        out.push_back({{"segments", segmentsJson(loop.segments)}, {"types", typesJson(own)}});
-        at += n;
+void writeHoles(JsonWriter& json, const catalogues::HoleSet* holes) {
+    if (!holes) {
+        json.write(nullptr);
+        return;
     }
-    return out;
+    json.beginObject();
+    json.key("loops");
+    writeLoops(json, holes->loops);
+    json.key("omitted");
+    json.beginArray();
+    for (const auto dropped : holes->dropped) json.write(catalogues::droppedName(dropped));
+    json.endArray();
+    json.endObject();
 }
 
-Json holesJson(const catalogues::HoleSet& holes) {
-    Json omitted = Json::array();
-    for (const auto dropped : holes.dropped) omitted.push_back(std::string(catalogues::droppedName(dropped)));
-    return {{"loops", loopsJson(holes.loops)}, {"omitted", omitted}};
+void writeNoHoles(JsonWriter& json) {
+    json.beginObject();
+    json.key("loops");
+    json.beginArray();
+    json.endArray();
+    json.key("omitted");
+    json.beginArray();
+    json.endArray();
+    json.endObject();
 }
 
-Json statsJson(const geometry::ShapeStats& stats) {
-    return {{"segmentsPerTooth", stats.segmentsPerTooth},
-            {"totalSegments", stats.totalSegments},
-            {"maxFitError", stats.maxFitError}};
+void writeStats(JsonWriter& json, const geometry::ShapeStats& stats) {
+    json.beginObject();
+    json.member("segmentsPerTooth", stats.segmentsPerTooth);
+    json.member("totalSegments", stats.totalSegments);
+    json.member("maxFitError", stats.maxFitError);
+    json.member("tolerance", stats.tolerance);
+    json.member("withinTolerance", stats.withinTolerance);
+    json.endObject();
 }
 
-Json objectJson(const document::Object& object, const pass::ObjectGeometry& entry) {
-    Json j;
-    j["kind"] = document::toString(document::kindOf(object));
+// The wheel of a chain or belt set: teeth, radii, loops and holes (a chain wheel also its hub).
+// The radii of a gear or a ring.
+template <typename Gear>
+void writeRadii(JsonWriter& json, const Gear& g) {
+    json.member("r", g.r);
+    json.member("ra", g.ra);
+    json.member("rf", g.rf);
+    json.member("rb", g.rb);
+}
+
+// The stats, loops and holes of a gear or a ring.
+template <typename Gear>
+void writeShape(JsonWriter& json, const Gear& g, const catalogues::HoleSet* holes) {
+    json.key("stats");
+    writeStats(json, g.stats);
+    json.key("loops");
+    writeLoopsWithTypes(json, g.loops, g.types);
+    json.key("holes");
+    writeHoles(json, holes);
+}
+
+// Belt sets have no hubs: `hub` is null.
+template <typename Wheel>
+void writeWheel(JsonWriter& json, const Wheel* w, const catalogues::HoleSet* holes,
+                const solver::HubResult* hub) {
+    json.beginObject();
+    json.member("N", w ? w->N : 0);
+    json.member("R", w ? w->R : 0.0);
+    json.member("ra", w ? w->ra : 0.0);
+    json.member("rf", w ? w->rf : 0.0);
+    json.key("loops");
+    if (w)
+        writeLoopsWithTypes(json, w->loops, w->types);
+    else
+        writeLoops(json, {});
+    json.key("holes");
+    writeHoles(json, holes);
+    if (hub) {
+        json.key("hub");
+        if (hub->hub) {
+            json.beginObject();
+            json.member("r", hub->hub->r);
+            json.member("width", hub->hub->width);
+            json.endObject();
+        } else {
+            json.write(nullptr);
+        }
+    }
+    json.endObject();
+}
+
+void writeObject(JsonWriter& json, const document::Object& object,
+                 const pass::ObjectGeometry& entry) {
+    json.beginObject();
+    json.member("type", document::toString(document::kindOf(object)));
     if (const auto* gear = std::get_if<pass::GearGeometry>(&entry)) {
         const geometry::ExternalGear& g = *gear->g;
-        j["r"] = g.r;
-        j["ra"] = g.ra;
-        j["rf"] = g.rf;
-        j["rb"] = g.rb;
-        j["rStar"] = g.rStar;
-        j["undercut"] = g.undercut;
-        j["stats"] = statsJson(g.stats);
-        j["loops"] = loopsWithTypes(g.loops, g.types);
-        j["holes"] = holesJson(*gear->holes);
+        writeRadii(json, g);
+        json.member("rStar", g.rStar);
+        json.member("undercut", g.undercut);
+        writeShape(json, g, gear->holes.get());
     } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&entry)) {
         const geometry::InternalGear& g = *ring->g;
-        j["r"] = g.r;
-        j["ra"] = g.ra;
-        j["rf"] = g.rf;
-        j["rb"] = g.rb;
-        j["rOut"] = g.rOut;
-        j["stats"] = statsJson(g.stats);
-        j["loops"] = loopsWithTypes(g.loops, g.types);
-        j["holes"] = holesJson(*ring->holes);
+        writeRadii(json, g);
+        json.member("rOut", g.rOut);
+        writeShape(json, g, ring->holes.get());
     } else if (const auto* rack = std::get_if<pass::RackGeometry>(&entry)) {
-        j["teeth"] = rack->teeth;
-        j["pitch"] = rack->pitch;
-        j["length"] = rack->length;
-        j["ha"] = rack->rack->ha;
-        j["hf"] = rack->rack->hf;
+        json.member("teeth", rack->teeth);
+        json.member("pitch", rack->pitch);
+        json.member("length", rack->length);
+        json.member("ha", rack->rack->ha);
+        json.member("hf", rack->rack->hf);
         // The rack as it is drawn at its full length: teeth 0 … teeth − 1 along its own x axis.
         const geometry::RackOutline outline = geometry::rackOutline(*rack->rack, 0, rack->teeth - 1);
-        j["loops"] = loopsWithTypes({outline.loop}, outline.types);
-        j["holes"] = {{"loops", Json::array()}, {"omitted", Json::array()}};
+        json.key("loops");
+        writeLoopsWithTypes(json, {outline.loop}, outline.types);
+        json.key("holes");
+        writeNoHoles(json);
     } else if (const auto* set = std::get_if<pass::PlanetaryGeometry>(&entry)) {
-        j["a"] = set->a;
-        j["equal"] = set->equal;
-        j["angles"] = set->angles;
-        j["shifts"] = {{"sun", set->xs}, {"planet", set->xp}, {"ring", set->xr}};
+        json.member("a", set->a);
+        json.member("equal", set->equal);
+        json.member("angles", set->angles);
+        json.key("shifts");
+        json.beginObject();
+        json.member("sun", set->xs);
+        json.member("planet", set->xp);
+        json.member("ring", set->xr);
+        json.endObject();
         if (set->set) {
-            const auto member = [](const auto& g) {
-                return Json{{"N", g.N}, {"r", g.r}, {"ra", g.ra}, {"rf", g.rf}, {"rb", g.rb},
-                            {"stats", statsJson(g.stats)}, {"loops", loopsWithTypes(g.loops, g.types)}};
+            const auto member = [&](const char* name, const auto& g, std::optional<double> rOut) {
+                json.key(name);
+                json.beginObject();
+                json.member("N", g.N);
+                writeRadii(json, g);
+                json.key("stats");
+                writeStats(json, g.stats);
+                json.key("loops");
+                writeLoopsWithTypes(json, g.loops, g.types);
+                if (rOut) json.member("rOut", *rOut);
+                json.endObject();
             };
-            j["sun"] = member(set->set->sun);
-            j["planet"] = member(set->set->planet);
-            j["ring"] = member(set->set->ring);
-            j["ring"]["rOut"] = set->set->ring.rOut;
+            member("sun", set->set->sun, std::nullopt);
+            member("planet", set->set->planet, std::nullopt);
+            member("ring", set->set->ring, set->set->ring.rOut);
         }
-        j["holes"] = {{"sun", set->sunHoles ? holesJson(*set->sunHoles) : Json(nullptr)},
-                      {"planet", set->planetHoles ? holesJson(*set->planetHoles) : Json(nullptr)},
-                      {"ring", set->ringHoles ? holesJson(*set->ringHoles) : Json(nullptr)}};
+        json.key("holes");
+        json.beginObject();
+        json.key("sun");
+        writeHoles(json, set->sunHoles.get());
+        json.key("planet");
+        writeHoles(json, set->planetHoles.get());
+        json.key("ring");
+        writeHoles(json, set->ringHoles.get());
+        json.endObject();
     } else if (const auto* chain = std::get_if<pass::ChainGeometry>(&entry)) {
-        j["chain"] = chain->chain.key;
-        j["fallback"] = chain->fallback;
-        j["d"] = chain->d;
-        j["count"] = chain->count;
-        j["clipped"] = chain->clipped;
-        Json wheels = Json::array();
-        for (int i = 0; i < 2; ++i) {
-            const auto& w = chain->wheels[i];
-            Json wheel = {{"N", w ? w->N : 0}, {"R", w ? w->R : 0}, {"ra", w ? w->ra : 0},
-                          {"rf", w ? w->rf : 0}};
-            wheel["loops"] = w ? loopsWithTypes(w->loops, w->types) : Json::array();
-            wheel["holes"] = chain->holes[i] ? holesJson(*chain->holes[i]) : Json(nullptr);
-            const auto& hub = chain->hubs[i];
-            wheel["hub"] = hub.hub ? Json{{"r", hub.hub->r}, {"width", hub.hub->width}} : Json(nullptr);
-            wheels.push_back(wheel);
-        }
-        j["wheels"] = wheels;
+        json.member("chain", chain->chain.key);
+        json.member("fallback", chain->fallback);
+        json.member("d", chain->d);
+        json.member("count", chain->count);
+        json.member("clipped", chain->clipped);
+        json.key("wheels");
+        json.beginArray();
+        for (int i = 0; i < 2; ++i)
+            writeWheel(json, chain->wheels[i].get(), chain->holes[i].get(), &chain->hubs[i]);
+        json.endArray();
     } else if (const auto* belt = std::get_if<pass::BeltGeometry>(&entry)) {
-        j["belt"] = belt->belt.key;
-        j["fallback"] = belt->fallback;
-        j["flat"] = belt->flat;
-        j["d"] = belt->d;
-        j["count"] = belt->count;
-        j["clipped"] = belt->clipped;
-        Json wheels = Json::array();
-        for (int i = 0; i < 2; ++i) {
-            const auto& w = belt->wheels[i];
-            Json wheel = {{"N", w ? w->N : 0}, {"R", w ? w->R : 0}, {"ra", w ? w->ra : 0},
-                          {"rf", w ? w->rf : 0}};
-            wheel["loops"] = w ? loopsWithTypes(w->loops, w->types) : Json::array();
-            wheel["holes"] = belt->holes[i] ? holesJson(*belt->holes[i]) : Json(nullptr);
-            wheels.push_back(wheel);
-        }
-        j["wheels"] = wheels;
+        json.member("belt", belt->belt.key);
+        json.member("fallback", belt->fallback);
+        json.member("flat", belt->flat);
+        json.member("d", belt->d);
+        json.member("count", belt->count);
+        json.member("clipped", belt->clipped);
+        json.key("wheels");
+        json.beginArray();
+        for (int i = 0; i < 2; ++i)
+            writeWheel(json, belt->wheels[i].get(), belt->holes[i].get(), nullptr);
+        json.endArray();
     }
-    return j;
+    json.endObject();
 }
 
-}  // namespace
-
-int runGeometry(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options = parseOptions(args, {.valued = {}, .flags = {"help"}, .repeatable = {}}, error);
-    if (!options) {
-        err << "dentara-cli geometry: " << error << "\n";
-        return 2;
-    }
-    if (options->has("help")) {
-        out << kGeometryHelp;
-        return 0;
-    }
-    if (options->positional.size() != 1) {
-        err << "dentara-cli geometry: expected one DESIGN (a file, or - for standard input)\n";
-        return 2;
-    }
-    const auto read = loadDesign("geometry", options->positional.front(), err);
-    if (!read) return 1;
+int runGeometry(Call& call) {
+    const auto read = call.loadDesign();
+    if (!read) return kFailed;
     const document::Document& doc = read->document;
     geometry::GeometryCache cache;
     const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
 
-    Json objects = Json::object();
-    for (const auto& [id, entry] : geo.objects)
-        if (const auto* object = document::findObject(doc, id))
-            objects[std::to_string(id.value)] = objectJson(*object, entry);
-    Json pairs = Json::object();
-    for (const auto& [id, pair] : geo.pairs) pairs[std::to_string(id.value)] = pairJson(pair);
-    Json warnings = Json::object();
-    for (const auto& [id, list] : geo.warnings) warnings[std::to_string(id.value)] = list;
-    out << Json{{"objects", objects}, {"pairs", pairs}, {"warnings", warnings}}.dump() << "\n";
-    return 0;
+    JsonWriter json(call.out);
+    json.beginObject();
+    json.key("objects");
+    json.beginObject();
+    for (const auto& [id, entry] : geo.objects) {
+        if (!json.ok()) return kDone;  // the runner reports the failed output
+        if (const auto* object = document::findObject(doc, id)) {
+            json.key(std::to_string(id.value));
+            writeObject(json, *object, entry);
+        }
+    }
+    json.endObject();
+    json.key("pairs");
+    json.beginObject();
+    for (const auto& [id, pair] : geo.pairs) {
+        json.key(std::to_string(id.value));
+        json.beginObject();
+        writePairMembers(json, pair);
+        json.endObject();
+    }
+    json.endObject();
+    json.key("warnings");
+    json.beginObject();
+    for (const auto& [id, list] : geo.warnings) json.member(std::to_string(id.value), list);
+    json.endObject();
+    json.endObject();
+    json.finish();
+    return kDone;
 }
+
+}  // namespace
+
+const Command kGeometryCommand{
+    .name = "geometry",
+    .summary = "print the geometry of a design (outlines, holes, pairs, warnings) as JSON",
+    .usage = "DESIGN",
+    .about =
+        "Loads a design (a .dn file, or - for standard input) and prints its geometry as JSON:\n"
+        "  objects   id -> the part's shapes in its own frame: type, radii, stats, loops (each\n"
+        "            {segments, types}, a segment as [x0, y0, x1, y1, x2, y2, x3, y3] in mm) and\n"
+        "            holes {loops, omitted}\n"
+        "  pairs     child id -> the mesh pair record (centre distance, working pressure angle,\n"
+        "            contact ratio, lag, ...)\n"
+        "  warnings  id -> the design warnings of the part\n"
+        "The input is never changed. Text that is no design exits with 1.\n",
+    .positionals = Positionals::Design,
+    .options = {},
+    .run = runGeometry,
+};
 
 }  // namespace dentara::cli

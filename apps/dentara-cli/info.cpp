@@ -5,42 +5,18 @@
 #include <vector>
 
 #include "apps/dentara-cli/commands.h"
-#include "apps/dentara-cli/design_input.h"
+#include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
-#include "core/pass/geometry_pass.h"
 #include "core/pass/checks.h"
+#include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/loads.h"
 #include "core/solver/readouts.h"
 #include "persist/json_number.h"
-#include "persist/json_text.h"
 
 namespace dentara::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-constexpr const char* kInfoPrefix = "dentara-cli info: ";
-
-constexpr const char* kInfoHelp =
-    "Usage: dentara-cli info [--units metric|imperial] [--json] DESIGN\n"
-    "\n"
-    "Loads a design (a .dn file, or - for standard input) and prints, part by part in tree\n"
-    "order, what the info box shows (its rows, loads included), the part's warnings and the\n"
-    "status line with the part selected; first the drives with their notes and the status line\n"
-    "with nothing selected. Every drive stands at angle 0.\n"
-    "Text that is no design exits with 1.\n"
-    "\n"
-    "Options:\n"
-    "  --units SYSTEM  metric or imperial (default: the design's own setting)\n"
-    "  --json          the report as JSON: \"drives\" (torque in N·m, power in W, note),\n"
-    "                  \"status\" (the status line's lines with nothing selected) and "
-    "\"objects\",\n"
-    "                  by id: type, speed (rpm), ratio (text), torque (N·m), power (W), forces\n"
-    "                  of a mesh child {Ft, Fr, Fa, Fn} (N, signed as the torque), warnings,\n"
-    "                  rows ([label, value]; a heading has an empty value) and status\n"
-    "  --help          show this text\n";
 
 // Everything the report shows of one design.
 struct Report {
@@ -53,9 +29,14 @@ struct Report {
     units::UnitContext context;
 };
 
+// The design warnings of a part, then those of the solve and of the loads (numbers that left
+// their range).
 std::vector<std::string> warningsOf(const Report& r, ObjectId id) {
-    const auto it = r.warnings.find(id);
-    return it == r.warnings.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> all;
+    for (const auto* source : {&r.warnings, &r.kin.warnings, &r.loads.warnings})
+        if (const auto it = source->find(id); it != source->end())
+            all.insert(all.end(), it->second.begin(), it->second.end());
+    return all;
 }
 
 void printText(std::ostream& out, const Report& r) {
@@ -97,82 +78,77 @@ void printText(std::ostream& out, const Report& r) {
     }
 }
 
-Json objectJson(const Report& r, ObjectId id) {
+void writeObject(JsonWriter& json, const Report& r, ObjectId id) {
     const document::Object& object = *document::findObject(r.doc, id);
-    Json o = Json::object();
-    o["type"] = std::string(document::toString(document::kindOf(object)));
+    json.beginObject();
+    json.member("type", document::toString(document::kindOf(object)));
     const double speed = solver::turningSpeed(r.kin, id);
-    o["speed"] = speed;
+    json.member("speed", speed);
     const double drive1 = r.kin.rpms.empty() ? 0 : r.kin.rpms.front();
-    o["ratio"] = solver::ratioText(drive1 != 0 ? speed / drive1 : 0);
+    json.member("ratio", solver::ratioText(drive1 != 0 ? speed / drive1 : 0));
     const auto loads = r.loads.byId.find(id);
-    o["torque"] = loads != r.loads.byId.end() ? Json(loads->second.Tin) : Json(nullptr);
-    o["power"] = loads != r.loads.byId.end() ? Json(loads->second.power) : Json(nullptr);
-    if (loads != r.loads.byId.end() && loads->second.parentLink &&
-        loads->second.parentLink->forces) {
+    const bool loaded = loads != r.loads.byId.end();
+    json.member("torque", loaded ? std::optional(loads->second.Tin) : std::nullopt);
+    json.member("power", loaded ? std::optional(loads->second.power) : std::nullopt);
+    if (loaded && loads->second.parentLink && loads->second.parentLink->forces) {
         const solver::ToothForces& f = *loads->second.parentLink->forces;
-        o["forces"] = {{"Ft", f.Ft}, {"Fr", f.Fr}, {"Fa", f.Fa}, {"Fn", f.Fn}};
+        json.key("forces");
+        json.beginObject();
+        json.member("Ft", f.Ft);
+        json.member("Fr", f.Fr);
+        json.member("Fa", f.Fa);
+        json.member("Fn", f.Fn);
+        json.endObject();
     }
-    o["warnings"] = warningsOf(r, id);
-    Json rows = Json::array();
-    for (const solver::InfoRow& row : solver::infoRows(r.doc, r.geo, r.kin, r.loads, id, r.context))
-        rows.push_back(Json::array({row.label, row.value}));
-    o["rows"] = std::move(rows);
-    o["status"] = solver::hudLines(r.doc, r.geo, r.kin, r.thetas, id, r.context);
-    return o;
+    json.member("warnings", warningsOf(r, id));
+    json.key("rows");
+    json.beginArray();
+    for (const solver::InfoRow& row : solver::infoRows(r.doc, r.geo, r.kin, r.loads, id, r.context)) {
+        json.beginArray();
+        json.write(row.label);
+        json.write(row.value);
+        json.endArray();
+    }
+    json.endArray();
+    json.member("status", solver::hudLines(r.doc, r.geo, r.kin, r.thetas, id, r.context));
+    json.endObject();
 }
 
 void printJson(std::ostream& out, const Report& r) {
-    Json drives = Json::array();
+    JsonWriter json(out);
+    json.beginObject();
+    json.key("drives");
+    json.beginArray();
     for (std::size_t i = 0; i < r.doc.drives.size(); ++i) {
-        Json d = Json::object();
-        d["rpm"] = r.doc.drives[i].rpm;
-        d["torque"] = i < r.loads.drives.size() ? r.loads.drives[i].torque : 0.0;
-        d["power"] = i < r.loads.drives.size() ? r.loads.drives[i].power : 0.0;
-        const auto note = solver::driveNote(r.loads, i, r.context);
-        d["note"] = note ? Json(*note) : Json(nullptr);
-        drives.push_back(std::move(d));
+        json.beginObject();
+        json.member("rpm", r.doc.drives[i].rpm);
+        json.member("torque", i < r.loads.drives.size() ? r.loads.drives[i].torque : 0.0);
+        json.member("power", i < r.loads.drives.size() ? r.loads.drives[i].power : 0.0);
+        json.member("note", solver::driveNote(r.loads, i, r.context));
+        json.endObject();
     }
-    Json objects = Json::object();
-    for (const ObjectId id : r.kin.order)
-        if (document::findObject(r.doc, id)) objects[std::to_string(id.value)] = objectJson(r, id);
-    Json report = Json::object();
-    report["drives"] = std::move(drives);
-    report["status"] = solver::hudLines(r.doc, r.geo, r.kin, r.thetas, std::nullopt, r.context);
-    report["objects"] = std::move(objects);
-    out << persist::jsonText(report, persist::JsonLayout::Compact) << "\n";
+    json.endArray();
+    json.member("status", solver::hudLines(r.doc, r.geo, r.kin, r.thetas, std::nullopt, r.context));
+    json.key("objects");
+    json.beginObject();
+    for (const ObjectId id : r.kin.order) {
+        if (!json.ok()) return;  // the runner reports the failed output
+        if (!document::findObject(r.doc, id)) continue;
+        json.key(std::to_string(id.value));
+        writeObject(json, r, id);
+    }
+    json.endObject();
+    json.endObject();
+    json.finish();
 }
 
-}  // namespace
-
-int runInfo(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options = parseOptions(
-        args, {.valued = {"units"}, .flags = {"json", "help"}, .repeatable = {}}, error);
-    if (!options) {
-        err << kInfoPrefix << error << "\n";
-        return 2;
-    }
-    if (options->has("help")) {
-        out << kInfoHelp;
-        return 0;
-    }
-    std::optional<units::UnitSystem> system;
-    if (options->has("units")) {
-        const std::string& name = options->values.at("units").back();
-        if (name != "metric" && name != "imperial") {
-            err << kInfoPrefix << "--units: expected metric or imperial (got \"" << name << "\")\n";
-            return 2;
-        }
-        system = units::unitSystemNamed(name);
-    }
-    if (options->positional.size() != 1) {
-        err << kInfoPrefix << "expected one DESIGN (a file, or - for standard input)\n";
-        return 2;
-    }
-    const auto read = loadDesign("info", options->positional.front(), err);
-    if (!read) return 1;
-    const document::Document& doc = read->document;
+int runInfo(Call& call) {
+    OptionReader read(call);
+    const std::string system = read.choice("units", {"metric", "imperial"}, "");
+    if (!read.ok()) return call.usageError(read.error());
+    const auto design = call.loadDesign();
+    if (!design) return kFailed;
+    const document::Document& doc = design->document;
 
     geometry::GeometryCache cache;
     Report report{.doc = doc,
@@ -186,16 +162,45 @@ int runInfo(const Args& args, std::ostream& out, std::ostream& err) {
     report.loads = solver::solveLoads(doc, report.geo, report.kin);
     report.warnings =
         report.geo.warnings.empty() ? pass::designWarnings(doc, report.geo) : report.geo.warnings;
-    report.context.unitSystem = system.value_or(
-        doc.settings.unitSystem == document::UnitSystem::Imperial ? units::UnitSystem::Imperial
-                                                                  : units::UnitSystem::Metric);
+    const bool imperial = system.empty() ? doc.settings.unitSystem == document::UnitSystem::Imperial
+                                         : system == "imperial";
+    report.context.unitSystem = imperial ? units::UnitSystem::Imperial : units::UnitSystem::Metric;
     report.context.pxPerMm = doc.settings.scale;
 
-    if (options->has("json"))
-        printJson(out, report);
+    if (call.has("json"))
+        printJson(call.out, report);
     else
-        printText(out, report);
-    return 0;
+        printText(call.out, report);
+    return kDone;
 }
+
+}  // namespace
+
+const Command kInfoCommand{
+    .name = "info",
+    .summary = "print the info box, warnings, loads and status line of every part of a design",
+    .usage = "[--units metric|imperial] [--json] DESIGN",
+    .about =
+        "Loads a design (a .dn file, or - for standard input) and prints, part by part in tree\n"
+        "order, what the info box shows (its rows, loads included), the part's warnings and the\n"
+        "status line with the part selected; first the drives with their notes and the status line\n"
+        "with nothing selected. Every drive stands at angle 0.\n"
+        "Text that is no design exits with 1.\n",
+    .positionals = Positionals::Design,
+    .options =
+        {
+            {.name = "units",
+             .value = "SYSTEM",
+             .help = "metric or imperial (default: the design's own setting)"},
+            {.name = "json",
+             .value = "",
+             .help = "the report as JSON: \"drives\" (torque in N·m, power in W, note),\n"
+                     "\"status\" (the status line's lines with nothing selected) and \"objects\",\n"
+                     "by id: type, speed (rpm), ratio (text), torque (N·m), power (W), forces\n"
+                     "of a mesh child {Ft, Fr, Fa, Fn} (N, signed as the torque), warnings,\n"
+                     "rows ([label, value]; a heading has an empty value) and status"},
+        },
+    .run = runInfo,
+};
 
 }  // namespace dentara::cli

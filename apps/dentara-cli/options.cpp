@@ -1,62 +1,20 @@
-// Option parsing for dentara-cli.
+// Option values for dentara-cli.
 #include "apps/dentara-cli/options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "apps/dentara-cli/echo.h"
+
 namespace dentara::cli {
 
-namespace {
-
-bool contains(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-}  // namespace
-
-std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
-                                          const OptionSpec& accepted, std::string& error) {
-    ParsedOptions parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 3 || arg.rfind("--", 0) != 0) {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        std::string name = arg.substr(2);
-        std::optional<std::string> value;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (contains(accepted.flags, name)) {
-            if (value) {
-                error = "--" + name + ": takes no value";
-                return std::nullopt;
-            }
-            parsed.values[name].push_back("");
-            continue;
-        }
-        if (!contains(accepted.valued, name)) {
-            error = "unknown option --" + name + " (see --help)";
-            return std::nullopt;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                error = "--" + name + ": missing value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (parsed.has(name) && !contains(accepted.repeatable, name)) {
-            error = "--" + name + ": given more than once";
-            return std::nullopt;
-        }
-        parsed.values[name].push_back(*value);
-    }
-    return parsed;
+std::optional<double> parseNumber(std::string_view text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 std::string shortNumber(double v) {
@@ -66,36 +24,82 @@ std::string shortNumber(double v) {
     return s.str();
 }
 
-std::optional<double> numberOption(const ParsedOptions& options, const std::string& name,
-                                   double fallback, double lo, double hi, bool integer,
-                                   std::string& error) {
-    const auto it = options.values.find(name);
-    if (it == options.values.end()) return fallback;
-    const std::string& text = it->second.back();
-    double v = 0;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, v);
-    const bool parsed = !text.empty() && ec == std::errc() && ptr == end && std::isfinite(v);
-    const bool whole = parsed && std::floor(v) == v;
-    if (!parsed || v < lo || v > hi || (integer && !whole)) {
-        error = "--" + name + ": expected " + (integer ? "a whole number" : "a number") +
-                " from " + shortNumber(lo) + " to " + shortNumber(hi) + " (got \"" + text + "\")";
-        return std::nullopt;
+std::string wordList(std::initializer_list<std::string_view> words) {
+    std::string list;
+    std::size_t i = 0;
+    for (const std::string_view word : words) {
+        if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+        list += word;
+        ++i;
     }
-    return v;
+    return list;
 }
 
-double NumberReader::operator()(const std::string& name, double fallback, double lo, double hi,
-                                bool integer) {
-    if (!ok()) return fallback;
-    std::string error;
-    const auto v = numberOption(options_, name, fallback, lo, hi, integer, error);
-    if (!v) {
-        error_ = error;
-        return fallback;
-    }
-    return *v;
+// `lo` and `hi` are in units of `unit`: the value is compared as v·unit, so that a limit of
+// 10° (10·kDegree rad) admits exactly "10".
+double OptionReader::read(std::string_view name, double fallback, double lo, double hi,
+                          bool integer, double unit) {
+    const auto text = call_.value(name);
+    if (!ok() || !text) return fallback;
+    const auto v = parseNumber(*text);
+    if (v && *v * unit >= lo && *v * unit <= hi && (!integer || std::floor(*v) == *v)) return *v;
+    refuse("--" + std::string(name) + ": expected " + (integer ? "a whole number" : "a number") +
+           " from " + shortNumber(lo / unit) + " to " + shortNumber(hi / unit) + " (got " +
+           inQuotes(*text) + ")");
+    return fallback;
+}
+
+std::string rangeText(document::Field field, double unit) {
+    return rangeText(field, unit, document::rangeOf(field).defaultValue / unit);
+}
+
+std::string rangeText(document::Field field, double unit, double fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return shortNumber(r.min / unit) + " to " + shortNumber(r.max / unit) + " (default " +
+           shortNumber(fallback) + ")";
+}
+
+double OptionReader::number(std::string_view name, document::Field field, double unit) {
+    return number(name, field, unit, document::rangeOf(field).defaultValue / unit);
+}
+
+double OptionReader::number(std::string_view name, document::Field field, double unit,
+                            double fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return read(name, fallback, r.min, r.max, r.whole, unit);
+}
+
+int OptionReader::whole(std::string_view name, document::Field field) {
+    return whole(name, field, static_cast<int>(document::rangeOf(field).defaultValue));
+}
+
+int OptionReader::whole(std::string_view name, document::Field field, int fallback) {
+    const document::ParameterRange& r = document::rangeOf(field);
+    return static_cast<int>(read(name, fallback, r.min, r.max, true));
+}
+
+double OptionReader::number(std::string_view name, double fallback, double lo, double hi) {
+    return read(name, fallback, lo, hi, false);
+}
+
+int OptionReader::whole(std::string_view name, int fallback, int lo, int hi) {
+    return static_cast<int>(read(name, fallback, lo, hi, true));
+}
+
+std::string OptionReader::choice(std::string_view name,
+                                 std::initializer_list<std::string_view> words,
+                                 std::string_view fallback) {
+    const auto text = call_.value(name);
+    if (!ok() || !text) return std::string(fallback);
+    for (const std::string_view word : words)
+        if (*text == word) return *text;
+    refuse("--" + std::string(name) + ": expected " + wordList(words) + " (got " + inQuotes(*text) +
+           ")");
+    return std::string(fallback);
+}
+
+void OptionReader::refuse(std::string message) {
+    if (ok()) error_ = std::move(message);
 }
 
 }  // namespace dentara::cli

@@ -1,52 +1,42 @@
 // dentara-cli solve: loads a design, builds its geometry and prints the kinematic solution —
 // every part's place, layer, rotation form and speed, and with --time its angle at that moment.
+// The output is written part by part as it is produced.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <ostream>
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
-#include "apps/dentara-cli/design_input.h"
+#include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
-#include "persist/json_text.h"
 
 namespace dentara::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using solver::RotationForm;
 
 // Farthest time --time accepts, s: about 30 years, far beyond any simulation.
 constexpr double kMaxTime = 1e9;
 
-constexpr const char* kSolveHelp =
-    "Usage: dentara-cli solve [--time SECONDS] DESIGN\n"
-    "\n"
-    "Loads a design (a .dn file, or - for standard input) and prints its kinematic solution as\n"
-    "JSON: \"drives\", each drive's rpm in drive order, and \"objects\", by id: type, level,\n"
-    "x and y (mm), \"rot\" {\"k\": one coefficient per drive, \"c\"} of the rotation in rad\n"
-    "over the drive angles (a rack: \"travel\" in mm along the rack), \"speed\" in rpm\n"
-    "(a rack: mm/min) and \"ratio\" to drive 1. A planetary set also lists \"output\" and its\n"
-    "members \"sun\", \"carrier\", \"ring\" and \"planets\" with their forms and speeds.\n"
-    "Text that is no design exits with 1.\n"
-    "\n"
-    "Options:\n"
-    "  --time SECONDS  also give every part's \"angle\" (rad; a rack: \"position\", mm) after\n"
-    "                  that many seconds with every drive at full speed from angle 0, and each\n"
-    "                  planet's centre\n"
-    "  --help          show this text\n";
-
-Json formJson(const RotationForm& form) {
-    Json k = Json::array();
-    for (const double v : form.k) k.push_back(v);
-    return Json{{"k", std::move(k)}, {"c", form.c}};
-}
-
-Json optionalNumber(std::optional<double> v) {
-    return v ? Json(*v) : Json(nullptr);
+// {"k": one coefficient per drive (more when the form names a drive beyond them), "c"}.
+void writeForm(JsonWriter& json, const RotationForm& form, std::size_t drives) {
+    json.beginObject();
+    json.key("k");
+    json.beginArray();
+    auto term = form.terms.begin();
+    const std::size_t count = std::max(drives, solver::driveSpan(form));
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool stored = term != form.terms.end() && term->drive == i;
+        json.write(stored ? term->k : 0.0);
+        if (stored) ++term;
+    }
+    json.endArray();
+    json.member("c", form.c);
+    json.endObject();
 }
 
 struct Moment {
@@ -54,121 +44,148 @@ struct Moment {
     std::vector<double> thetas;  // drive angles at that time, rad
 };
 
-// One rotating piece: its form, speed in rpm and, at a moment, its angle.
-Json pieceJson(const char* key, const RotationForm& form, const solver::Kinematics& kin,
-               const Moment& at) {
-    Json j = Json::object();
-    j[key] = formJson(form);
-    j["speed"] = solver::rateAt(form, kin.rpms);
-    if (at.given) j["angle"] = solver::valueAt(form, at.thetas);
-    return j;
+// The members of one rotating piece: its form under `key`, speed in rpm and, at a moment, its
+// angle.
+void writePieceMembers(JsonWriter& json, const char* key, const RotationForm& form,
+                       const solver::Kinematics& kin, const Moment& at) {
+    json.key(key);
+    writeForm(json, form, kin.drives);
+    json.member("speed", solver::rateAt(form, kin.rpms));
+    if (at.given) json.member("angle", solver::valueAt(form, at.thetas));
 }
 
-Json planetaryJson(const solver::ObjectState& s, const solver::Kinematics& kin, const Moment& at,
-                   Json& o) {
+void writePiece(JsonWriter& json, const char* name, const RotationForm& form,
+                const solver::Kinematics& kin, const Moment& at) {
+    json.key(name);
+    json.beginObject();
+    writePieceMembers(json, "rot", form, kin, at);
+    json.endObject();
+}
+
+void writePlanetaryMembers(JsonWriter& json, const solver::ObjectState& s,
+                           const solver::Kinematics& kin, const Moment& at) {
     const solver::PlanetaryState& p = *s.planetary;
-    o["output"] = std::string(document::toString(p.outputMember));
-    o["sun"] = pieceJson("rot", p.sun, kin, at);
-    o["carrier"] = pieceJson("rot", p.carrier, kin, at);
-    o["ring"] = pieceJson("rot", p.ring, kin, at);
-    Json planets = Json::array();
+    json.member("output", document::toString(p.outputMember));
+    writePiece(json, "sun", p.sun, kin, at);
+    writePiece(json, "carrier", p.carrier, kin, at);
+    writePiece(json, "ring", p.ring, kin, at);
+    json.key("planets");
+    json.beginArray();
     for (std::size_t i = 0; i < p.planets.size(); ++i) {
-        Json planet = Json::object();
-        planet["phi"] = formJson(p.planets[i].phi);
-        planet["rot"] = formJson(p.planets[i].rot);
-        planet["speed"] = solver::rateAt(p.planets[i].rot, kin.rpms);
+        json.beginObject();
+        json.key("phi");
+        writeForm(json, p.planets[i].phi, kin.drives);
+        writePieceMembers(json, "rot", p.planets[i].rot, kin, at);
         if (at.given) {
-            planet["angle"] = solver::valueAt(p.planets[i].rot, at.thetas);
             const Point c = solver::planetCentre(s, i, at.thetas);
-            planet["x"] = c.x;
-            planet["y"] = c.y;
+            json.member("x", c.x);
+            json.member("y", c.y);
         }
-        planets.push_back(std::move(planet));
+        json.endObject();
     }
-    o["planets"] = std::move(planets);
-    return o;
+    json.endArray();
 }
 
-Json objectJson(const solver::ObjectState& s, const solver::Kinematics& kin, const Moment& at) {
-    Json o = Json::object();
-    o["type"] = std::string(document::toString(s.type));
-    o["level"] = s.level;
-    o["x"] = s.x;
-    o["y"] = s.y;
+void writeObject(JsonWriter& json, const solver::ObjectState& s, const solver::Kinematics& kin,
+                 const Moment& at) {
+    json.beginObject();
+    json.member("type", document::toString(s.type));
+    json.member("level", s.level);
+    json.member("x", s.x);
+    json.member("y", s.y);
     if (s.travel) {
-        o["travel"] = formJson(*s.travel);
-        o["speed"] = solver::rackSpeed(kin, s.id);
-        o["ratio"] = optionalNumber(solver::ratioToDrive1(kin, s.id));
-        if (at.given) o["position"] = solver::valueAt(*s.travel, at.thetas);
+        json.key("travel");
+        writeForm(json, *s.travel, kin.drives);
+        json.member("speed", solver::rackSpeed(kin, s.id));
+        json.member("ratio", solver::ratioToDrive1(kin, s.id));
+        if (at.given) json.member("position", solver::valueAt(*s.travel, at.thetas));
     } else if (s.rot) {
-        o["rot"] = formJson(*s.rot);
-        o["speed"] = solver::objectSpeed(kin, s.id);
-        o["ratio"] = optionalNumber(solver::ratioToDrive1(kin, s.id));
-        if (at.given) o["angle"] = solver::valueAt(*s.rot, at.thetas);
+        json.key("rot");
+        writeForm(json, *s.rot, kin.drives);
+        json.member("speed", solver::objectSpeed(kin, s.id));
+        json.member("ratio", solver::ratioToDrive1(kin, s.id));
+        if (at.given) json.member("angle", solver::valueAt(*s.rot, at.thetas));
     } else {
-        o["rot"] = nullptr;
-        o["speed"] = nullptr;
-        o["ratio"] = nullptr;
+        json.member("rot", nullptr);
+        json.member("speed", nullptr);
+        json.member("ratio", nullptr);
     }
-    if (s.planetary) planetaryJson(s, kin, at, o);
+    if (s.planetary) writePlanetaryMembers(json, s, kin, at);
+    if (const auto it = kin.warnings.find(s.id); it != kin.warnings.end())
+        json.member("warnings", it->second);
     if (s.wheelSet) {
-        Json a = pieceJson("rot", s.wheelSet->a, kin, at);
-        a["x"] = s.x;
-        a["y"] = s.y;
-        Json b = pieceJson("rot", s.wheelSet->b, kin, at);
-        b["x"] = s.wheelSet->bx;
-        b["y"] = s.wheelSet->by;
-        o["wheels"] = Json::array({std::move(a), std::move(b)});
+        json.key("wheels");
+        json.beginArray();
+        json.beginObject();
+        writePieceMembers(json, "rot", s.wheelSet->a, kin, at);
+        json.member("x", s.x);
+        json.member("y", s.y);
+        json.endObject();
+        json.beginObject();
+        writePieceMembers(json, "rot", s.wheelSet->b, kin, at);
+        json.member("x", s.wheelSet->bx);
+        json.member("y", s.wheelSet->by);
+        json.endObject();
+        json.endArray();
     }
-    return o;
+    json.endObject();
 }
 
-}  // namespace
-
-int runSolve(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const auto options =
-        parseOptions(args, {.valued = {"time"}, .flags = {"help"}, .repeatable = {}}, error);
-    if (!options) {
-        err << "dentara-cli solve: " << error << "\n";
-        return 2;
-    }
-    if (options->has("help")) {
-        out << kSolveHelp;
-        return 0;
-    }
-    const auto time = numberOption(*options, "time", 0, -kMaxTime, kMaxTime, false, error);
-    if (!time) {
-        err << "dentara-cli solve: " << error << "\n";
-        return 2;
-    }
-    if (options->positional.size() != 1) {
-        err << "dentara-cli solve: expected one DESIGN (a file, or - for standard input)\n";
-        return 2;
-    }
-    const auto read = loadDesign("solve", options->positional.front(), err);
-    if (!read) return 1;
-    const document::Document& doc = read->document;
+int runSolve(Call& call) {
+    OptionReader read(call);
+    const double time = read.number("time", 0, -kMaxTime, kMaxTime);
+    if (!read.ok()) return call.usageError(read.error());
+    const auto design = call.loadDesign();
+    if (!design) return kFailed;
+    const document::Document& doc = design->document;
 
     geometry::GeometryCache cache;
     const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
 
     // At full speed from rest every drive has turned rpm·2π/60 per second.
-    Moment at{.given = options->has("time"), .thetas = {}};
-    for (const double rpm : kin.rpms) at.thetas.push_back(rpm * 2 * std::numbers::pi / 60 * *time);
+    Moment at{.given = call.has("time"), .thetas = {}};
+    for (const double rpm : kin.rpms) at.thetas.push_back(rpm * 2 * std::numbers::pi / 60 * time);
 
-    Json report = Json::object();
-    if (at.given) report["time"] = *time;
-    Json drives = Json::array();
-    for (const double rpm : kin.rpms) drives.push_back(rpm);
-    report["drives"] = std::move(drives);
-    Json objects = Json::object();
-    for (const ObjectId id : kin.order)
-        objects[std::to_string(id.value)] = objectJson(kin.states.at(id), kin, at);
-    report["objects"] = std::move(objects);
-    out << persist::jsonText(report, persist::JsonLayout::Compact) << "\n";
-    return 0;
+    JsonWriter json(call.out);
+    json.beginObject();
+    if (at.given) json.member("time", time);
+    json.member("drives", kin.rpms);
+    json.key("objects");
+    json.beginObject();
+    for (const ObjectId id : kin.order) {
+        if (!json.ok()) return kDone;  // the runner reports the failed output
+        json.key(std::to_string(id.value));
+        writeObject(json, kin.states.at(id), kin, at);
+    }
+    json.endObject();
+    json.endObject();
+    json.finish();
+    return kDone;
 }
+
+}  // namespace
+
+const Command kSolveCommand{
+    .name = "solve",
+    .summary = "print the kinematic solution of a design: forms, speeds and ratios as JSON",
+    .usage = "[--time SECONDS] DESIGN",
+    .about =
+        "Loads a design (a .dn file, or - for standard input) and prints its kinematic solution as\n"
+        "JSON: \"drives\", each drive's rpm in drive order, and \"objects\", by id: type, level,\n"
+        "x and y (mm), \"rot\" {\"k\": one coefficient per drive, \"c\"} of the rotation in rad\n"
+        "over the drive angles (a rack: \"travel\" in mm along the rack), \"speed\" in rpm\n"
+        "(a rack: mm/min) and \"ratio\" to drive 1. A planetary set also lists \"output\" and its\n"
+        "members \"sun\", \"carrier\", \"ring\" and \"planets\" with their forms and speeds. A part\n"
+        "whose speed leaves the range of numbers is held still and lists \"warnings\".\n"
+        "Text that is no design exits with 1.\n",
+    .positionals = Positionals::Design,
+    .options = {{.name = "time",
+                 .value = "SECONDS",
+                 .help = "also give every part's \"angle\" (rad; a rack: \"position\", mm) after\n"
+                         "that many seconds with every drive at full speed from angle 0, and each\n"
+                         "planet's centre"}},
+    .run = runSolve,
+};
 
 }  // namespace dentara::cli

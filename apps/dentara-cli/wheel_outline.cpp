@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "apps/dentara-cli/echo.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/catalogues/belts.h"
@@ -13,21 +14,6 @@
 namespace dentara::cli {
 
 namespace {
-
-constexpr const char* kWheelHelp =
-    "Usage: dentara-cli outline --kind sprocket|pulley [OPTIONS]\n"
-    "\n"
-    "Prints the outline of a chain sprocket or a belt pulley as JSON: its radii, stats, the\n"
-    "curve type of each segment, the segments as [x0, y0, x1, y1, x2, y2, x3, y3] in mm and\n"
-    "the loops.\n"
-    "\n"
-    "Sprocket options:\n"
-    "  --chain KEY      chain size from the catalogue (default 04C)\n"
-    "  --teeth N        teeth, 6 to 200 (default 18)\n"
-    "Pulley options:\n"
-    "  --belt KEY       belt profile from the catalogue, FLAT for a flat belt (default HTD5M)\n"
-    "  --teeth N        grooves of a toothed pulley, 8 to 300 (default 20)\n"
-    "  --diameter MM    diameter of a flat-belt pulley, 2 to 10000 (default 30)\n";
 
 std::string keyList(bool chains) {
     std::string list;
@@ -42,102 +28,75 @@ std::string keyList(bool chains) {
     return list;
 }
 
-Json shapeJson(const std::string& kind, const geometry::Segments& outline,
-               const geometry::CurveTypes& types, const std::vector<Loop>& loops,
-               const geometry::ShapeStats& stats) {
-    Json j;
-    j["kind"] = kind;
-    j["stats"] = {{"segmentsPerTooth", stats.segmentsPerTooth},
-                  {"totalSegments", stats.totalSegments}};
-    addOutline(j, outline, types, loops);
-    return j;
+// The members every wheel shares: kind and stats first, the outline last.
+void beginShape(JsonWriter& json, std::string_view kind, const geometry::ShapeStats& stats) {
+    json.beginObject();
+    json.member("kind", kind);
+    json.key("stats");
+    json.beginObject();
+    json.member("segmentsPerTooth", stats.segmentsPerTooth);
+    json.member("totalSegments", stats.totalSegments);
+    json.endObject();
 }
 
 }  // namespace
 
-int runWheelOutline(const std::string& kind, const Args& args, std::ostream& out, std::ostream& err) {
-    const bool sprocket = kind == "sprocket";
-    const OptionSpec accepted{
-        .valued = sprocket ? std::vector<std::string>{"kind", "chain", "teeth"}
-                           : std::vector<std::string>{"kind", "belt", "teeth", "diameter"},
-        .flags = {"help"},
-        .repeatable = {},
-    };
-    std::string error;
-    const auto options = parseOptions(args, accepted, error);
-    if (!options) {
-        err << "dentara-cli outline: " << error << "\n";
-        return 2;
-    }
-    if (options->has("help")) {
-        out << kWheelHelp;
-        return 0;
-    }
-    if (!options->positional.empty()) {
-        err << "dentara-cli outline: unexpected argument '" << options->positional.front()
-            << "' (see --help)\n";
-        return 2;
-    }
-    const std::string option = sprocket ? "chain" : "belt";
-    const std::string key =
-        options->has(option) ? options->values.at(option).back() : (sprocket ? "04C" : "HTD5M");
-    NumberReader read(*options);
-    if (sprocket) {
-        const auto chain = catalogues::findChain(key);
-        if (!chain) {
-            err << "dentara-cli outline: --chain: expected one of " << keyList(true) << " (got \""
-                << key << "\")\n";
-            return 2;
-        }
-        const int teeth = int(read("teeth", 18, 6, 200, true));
-        if (!read.ok()) {
-            err << "dentara-cli outline: " << read.error() << "\n";
-            return 2;
-        }
-        const geometry::Sprocket s = geometry::sprocketProfile(teeth, chain->p, chain->d1);
-        Json j = shapeJson("sprocket", s.outline, s.types, s.loops, s.stats);
-        j["chain"] = chain->key;
-        for (const auto& [name, v] : {std::pair{"p", s.p}, {"d1", s.d1},
-                                      {"R", s.R}, {"ri", s.ri}, {"re", s.re}, {"ra", s.ra},
-                                      {"rf", s.rf}, {"rFlank", s.rFlank}, {"alphaS", s.alphaS}})
-            j[name] = v;
-        j["N"] = s.N;
-        j["pointed"] = s.pointed;
-        out << j.dump() << "\n";
-        return 0;
-    }
+int runSprocketOutline(Call& call) {
+    const std::string key = call.value("chain").value_or("04C");
+    const auto chain = catalogues::findChain(key);
+    if (!chain)
+        return call.usageError("--chain: expected one of " + keyList(true) + " (got " + inQuotes(key) +
+                               ")");
+    OptionReader read(call);
+    const int teeth = read.whole("teeth", document::Field::ChainTeeth);
+    if (!read.ok()) return call.usageError(read.error());
+
+    const geometry::Sprocket s = geometry::sprocketProfile(teeth, chain->p, chain->d1);
+    JsonWriter json(call.out);
+    beginShape(json, "sprocket", s.stats);
+    writeOutline(json, s.outline, s.types, s.loops);
+    json.member("chain", chain->key);
+    for (const auto& [name, v] : {std::pair{"p", s.p}, {"d1", s.d1}, {"R", s.R}, {"ri", s.ri},
+                                  {"re", s.re}, {"ra", s.ra}, {"rf", s.rf}, {"rFlank", s.rFlank},
+                                  {"alphaS", s.alphaS}})
+        json.member(name, v);
+    json.member("N", s.N);
+    json.member("pointed", s.pointed);
+    json.endObject();
+    json.finish();
+    return kDone;
+}
+
+int runPulleyOutline(Call& call) {
+    const std::string key = call.value("belt").value_or("HTD5M");
     const auto belt = catalogues::findBelt(key);
-    if (!belt) {
-        err << "dentara-cli outline: --belt: expected one of " << keyList(false) << " (got \"" << key
-            << "\")\n";
-        return 2;
-    }
+    if (!belt)
+        return call.usageError("--belt: expected one of " + keyList(false) + " (got " + inQuotes(key) +
+                               ")");
     const bool flat = belt->profile == catalogues::BeltProfile::Flat;
-    if (flat && options->has("teeth")) {
-        err << "dentara-cli outline: --teeth: not for a flat belt (use --diameter)\n";
-        return 2;
-    }
-    if (!flat && options->has("diameter")) {
-        err << "dentara-cli outline: --diameter: only for a flat belt (use --teeth)\n";
-        return 2;
-    }
-    const int teeth = int(read("teeth", 20, 8, 300, true));
-    const double diameter = read("diameter", 30, 2, 10000);
-    if (!read.ok()) {
-        err << "dentara-cli outline: " << read.error() << "\n";
-        return 2;
-    }
+    if (flat && call.has("teeth"))
+        return call.usageError("--teeth: not for a flat belt (use --diameter)");
+    if (!flat && call.has("diameter"))
+        return call.usageError("--diameter: only for a flat belt (use --teeth)");
+    OptionReader read(call);
+    const int teeth = read.whole("teeth", document::Field::BeltTeeth);
+    const double diameter = read.number("diameter", document::Field::FlatDiameter);
+    if (!read.ok()) return call.usageError(read.error());
+
     const geometry::Pulley p = flat ? geometry::flatPulley(diameter / 2)
                                     : geometry::pulleyProfile(geometry::pulleyInput(*belt, teeth));
-    Json j = shapeJson("pulley", p.outline, p.types, p.loops, p.stats);
-    j["belt"] = belt->key;
-    j["flat"] = flat;
-    j["N"] = p.N;
-    for (const auto& [name, v] : {std::pair{"p", p.p}, {"a", p.a}, {"R", p.R},
-                                  {"Ro", p.Ro}, {"ra", p.ra}, {"rf", p.rf}})
-        j[name] = v;
-    out << j.dump() << "\n";
-    return 0;
+    JsonWriter json(call.out);
+    beginShape(json, "pulley", p.stats);
+    writeOutline(json, p.outline, p.types, p.loops);
+    json.member("belt", belt->key);
+    json.member("flat", flat);
+    json.member("N", p.N);
+    for (const auto& [name, v] : {std::pair{"p", p.p}, {"a", p.a}, {"R", p.R}, {"Ro", p.Ro},
+                                  {"ra", p.ra}, {"rf", p.rf}})
+        json.member(name, v);
+    json.endObject();
+    json.finish();
+    return kDone;
 }
 
 }  // namespace dentara::cli

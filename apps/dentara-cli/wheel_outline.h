@@ -1,14 +1,12 @@
-// dentara-cli outline for the wheels of chain and belt drives: sprockets and pulleys.
+// dentara-cli outline for the wheels of chain and belt drives: sprockets and pulleys. The
+// outline command (outline.cpp) has checked that only their options were given.
 #pragma once
 
-#include <iosfwd>
-#include <string>
-
-#include "apps/dentara-cli/commands.h"
+#include "apps/dentara-cli/runner.h"
 
 namespace dentara::cli {
 
-// `kind` is "sprocket" or "pulley"; args are the whole option list of the outline command.
-int runWheelOutline(const std::string& kind, const Args& args, std::ostream& out, std::ostream& err);
+int runSprocketOutline(Call& call);
+int runPulleyOutline(Call& call);
 
 }  // namespace dentara::cli

@@ -221,6 +221,8 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     g.stats.segmentsPerTooth = 2 * (j + S) + tipCount + rootCount;
     g.stats.totalSegments = int(g.outline.size());
     g.stats.maxFitError = maxErr;
+    g.stats.tolerance = tol;
+    g.stats.withinTolerance = maxErr <= tol;
     return g;
 }
 

@@ -464,6 +464,8 @@ InternalGear internalGear(const InternalGearInput& in) {
     g.stats.segmentsPerTooth = int(pitch.size());
     g.stats.totalSegments = int(g.outline.size());
     g.stats.maxFitError = flank.maxErr;
+    g.stats.tolerance = tol;
+    g.stats.withinTolerance = flank.maxErr <= tol;
     return g;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "core/units/format.h"
+
 namespace dentara::pass {
 
 namespace {
@@ -30,6 +32,19 @@ void holeWarnings(const catalogues::HoleSet& holes, const std::string& prefix,
         else
             out.push_back("No room for the " + prefix + "screw holes: left out");
     }
+}
+
+// Digits of the fit error and tolerance in a warning: the smallest tolerance is 0.0001 mm.
+constexpr int kFitDecimals = 5;
+
+// An outline the fitter could not bring within its tolerance (`prefix` names the wheel).
+void fitWarning(const geometry::ShapeStats& stats, const std::string& prefix,
+                std::vector<std::string>& out) {
+    if (stats.withinTolerance) return;
+    out.push_back("The " + prefix + "outline is fitted within " +
+                  units::formatNumber(stats.maxFitError, kFitDecimals) + " mm only, not the " +
+                  units::formatNumber(stats.tolerance, kFitDecimals) +
+                  " mm asked: raise the curve tolerance");
 }
 
 std::string fixedTwo(double v) {
@@ -99,14 +114,21 @@ std::vector<std::string> ownWarnings(const Object& object, const pass::ObjectGeo
             out.push_back("Undercut: consider a profile shift");
         if (gear->g->rootClamped)
             out.push_back("Root circle too small for so few teeth: raise the profile shift");
+        fitWarning(gear->g->stats, "", out);
     } else if (const auto* ring = std::get_if<pass::InternalGeometry>(&geometry)) {
         holeWarnings(*ring->holes, "", out);
+        fitWarning(ring->g->stats, "", out);
     } else if (const auto* set = std::get_if<PlanetaryGeometry>(&geometry)) {
         if (const auto* p = std::get_if<document::PlanetaryParams>(&object.params))
             planetaryWarnings(*p, *set, out);
         if (set->sunHoles) holeWarnings(*set->sunHoles, "sun gear ", out);
         if (set->planetHoles) holeWarnings(*set->planetHoles, "planet gear ", out);
         if (set->ringHoles) holeWarnings(*set->ringHoles, "ring gear ", out);
+        if (set->set) {
+            fitWarning(set->set->sun.stats, "sun gear ", out);
+            fitWarning(set->set->planet.stats, "planet gear ", out);
+            fitWarning(set->set->ring.stats, "ring gear ", out);
+        }
     } else if (const auto* chain = std::get_if<ChainGeometry>(&geometry)) {
         wheelSetWarnings(*chain, out);
         chainHubWarnings(*chain, out);

@@ -148,10 +148,10 @@ std::optional<ClockChange> startTurn(ClockState clock, const Kinematics& kin, Dr
     if (!grip) return std::nullopt;
     std::optional<std::size_t> drive;
     double largest = kDriveCoefficientFloor;
-    for (std::size_t i = 0; i < grip->form.k.size(); ++i) {
-        if (std::abs(grip->form.k[i]) > largest) {
-            largest = std::abs(grip->form.k[i]);
-            drive = i;
+    for (const DriveTerm& term : grip->form.terms) {
+        if (std::abs(term.k) > largest) {
+            largest = std::abs(term.k);
+            drive = term.drive;
         }
     }
     if (!drive) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <utility>
 
 namespace dentara::solver {
@@ -20,6 +21,13 @@ using document::Object;
 constexpr double kPi = std::numbers::pi;
 // A mesh whose lag is below this (rad) counts as tight: it always sits on a flank.
 constexpr double kTightLag = 1e-9;
+
+// Whether every number of a form stays within kMaxFormMagnitude (and is finite).
+bool withinRange(const RotationForm& form) {
+    if (!(std::abs(form.c) <= kMaxFormMagnitude)) return false;
+    return std::all_of(form.terms.begin(), form.terms.end(),
+                       [](const DriveTerm& t) { return std::abs(t.k) <= kMaxFormMagnitude; });
+}
 
 int signOf(double v) {
     return v < 0 ? -1 : 1;  // +1 for 0
@@ -69,6 +77,7 @@ public:
             const document::DriveTarget& t = doc.drives[i].target;
             if (t.member) memberDrives_.try_emplace({t.objectId, *t.member}, i);
         }
+        back_.insert(kin.back.begin(), kin.back.end());
     }
 
     void run() {
@@ -93,18 +102,24 @@ public:
     }
 
 private:
-    bool inBack(ObjectId id) const {
-        return std::find(kin_.back.begin(), kin_.back.end(), id) != kin_.back.end();
-    }
+    bool inBack(ObjectId id) const { return back_.contains(id); }
 
     ObjectState visit(const Object& object, const ObjectState* parent) {
         ObjectState s{.id = object.id, .type = document::kindOf(object)};
         ChildPlacement place;
         if (!parent) {
             place = placeRoot(object, 0);
-            s.inForm = unitForm(0, std::max<std::size_t>(kin_.drives, 1));
+            s.inForm = unitForm(0);
         } else {
             place = link(object, *parent, s);
+            // A part beyond the range is held still, and so is all it drives: their phases,
+            // multiplied on down the train, would leave the range again.
+            if (stalled_.contains(parent->id) || !withinRange(s.inForm)) {
+                if (!stalled_.contains(parent->id))
+                    kin_.warnings[object.id].push_back(kSpeedOverflow);
+                stalled_.insert(object.id);
+                s.inForm = constantForm(0);
+            }
         }
         s.x = place.centre.x;
         s.y = place.centre.y;
@@ -233,7 +248,6 @@ private:
         if (const auto it = geo_.objects.find(object.id); it != geo_.objects.end())
             entry = std::get_if<PlanetaryGeometry>(&it->second);
         SetSolveInput in{.incoming = s.inForm,
-                         .drives = kin_.drives,
                          .memberDrives = {},
                          .dirs = kin_.dirs,
                          .handMember = std::nullopt,
@@ -257,6 +271,8 @@ private:
     Kinematics& kin_;
     std::map<ObjectId, std::vector<ObjectId>> children_;
     std::map<std::pair<ObjectId, Member>, std::size_t> memberDrives_;
+    std::set<ObjectId> back_;     // kin_.back, for lookups
+    std::set<ObjectId> stalled_;  // parts held still because their speed left the range
 };
 
 }  // namespace

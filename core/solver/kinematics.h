@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/common/ids.h"
@@ -24,6 +25,18 @@ namespace dentara::solver {
 
 // Coefficients of this magnitude or less do not count as a drive moving a part.
 inline constexpr double kDriveCoefficientFloor = 1e-9;
+
+// The largest speed ratio to a drive (a form's coefficient, or its constant) that the walk
+// carries on. A long train that multiplies the speed at every stage (2⁵⁰⁰⁰ for 5,000 stages
+// that each double it) would leave the range of a double; beyond this bound the part is held
+// still, with kSpeedOverflow on it, and so are the parts it drives. Bounded so, every speed
+// (times the fastest drive's rpm), every angle the clock reaches and every load that divides by
+// a ratio stays a finite number.
+inline constexpr double kMaxFormMagnitude = 1e100;
+
+// The warning on the first part of a train whose speed leaves the range.
+inline constexpr const char* kSpeedOverflow =
+    "Speed beyond the range of numbers: this part and the parts it drives are held still";
 
 // Which piece of an object the hand holds: the whole object, a member of a planetary set, a
 // planet, or a wheel of a chain or belt set.
@@ -105,6 +118,8 @@ struct Kinematics {
     std::vector<double> dirs{};     // per drive: the last hand direction, else the rpm
     std::vector<ObjectId> back{};   // hand part and its ancestors, the root excluded
     std::size_t drives = 0;
+    // Per object, the warnings of the solve (kSpeedOverflow), in visit order.
+    std::map<ObjectId, std::vector<std::string>> warnings{};
     friend bool operator==(const Kinematics&, const Kinematics&) = default;
 };
 

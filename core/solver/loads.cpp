@@ -87,11 +87,25 @@ Member inputMember(const document::PlanetaryParams& params) {
     return Member::Sun;
 }
 
+// The list under `id`, or an empty one.
+template <typename T>
+const std::vector<T>& listed(const std::map<ObjectId, std::vector<T>>& lists, ObjectId id) {
+    static const std::vector<T> kNone;
+    const auto it = lists.find(id);
+    return it == lists.end() ? kNone : it->second;
+}
+
 class Walk {
 public:
     Walk(const document::Document& doc, const pass::GeometryResult& geo, const Kinematics& kin,
          Loads& loads)
-        : doc_(doc), geo_(geo), kin_(kin), loads_(loads) {}
+        : doc_(doc), geo_(geo), kin_(kin), loads_(loads) {
+        // Indexes built once, so that the walk stays linear in the objects and drives.
+        for (const auto& [id, object] : doc.objects)
+            if (object.parentId) children_[*object.parentId].push_back(&object);
+        for (std::size_t i = 1; i < doc.drives.size() && i < loads.drives.size(); ++i)
+            memberDrives_[doc.drives[i].target.objectId].push_back(i);
+    }
 
     void run() {
         if (doc_.drives.empty() || kin_.order.empty()) return;
@@ -110,6 +124,11 @@ public:
 
 private:
     void visit(const Object& object, const ObjectState& state, ObjectLoads& here) {
+        if (!(std::abs(here.Tin) <= kMaxTorque)) {
+            loads_.warnings[object.id].push_back(kTorqueOverflow);
+            here.Tin = 0;
+            here.Fin = 0;  // a rack's force comes with its pinion's torque
+        }
         here.Tout = here.Tin;
         switch (state.type) {
             case Kind::Rack:
@@ -129,7 +148,7 @@ private:
                 break;
         }
 
-        const auto children = document::childrenOf(doc_, object.id);
+        const std::vector<const Object*>& children = listed(children_, object.id);
         std::vector<std::optional<double>> asked;
         for (const Object* child : children) asked.push_back(child->loadShare);
         const std::vector<double> shares = loadShares(asked);
@@ -246,9 +265,9 @@ private:
             torques.planetForce = over(std::abs(torques.sun), sunRadius * std::max(1, engine->n));
         }
         // A member with a drive of its own must be held against its share of drive 1's load.
-        for (std::size_t i = 1; i < doc_.drives.size() && i < loads_.drives.size(); ++i) {
+        for (const std::size_t i : listed(memberDrives_, object.id)) {
             const document::DriveTarget& target = doc_.drives[i].target;
-            if (target.objectId != object.id || !target.member) continue;
+            if (!target.member) continue;
             if (document::roleOf(params.roles, *target.member) != document::Role::Input2) continue;
             const double torque = memberTorque(torques, *target.member);
             const RequiredLoad required{.torque = torque,
@@ -264,6 +283,8 @@ private:
     const pass::GeometryResult& geo_;
     const Kinematics& kin_;
     Loads& loads_;
+    std::map<ObjectId, std::vector<const Object*>> children_;  // ascending ids, as childrenOf
+    std::map<ObjectId, std::vector<std::size_t>> memberDrives_;  // drives 2 … by target object
 };
 
 std::string torqueText(double v, const units::UnitContext& context) {

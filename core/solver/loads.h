@@ -85,9 +85,22 @@ struct ObjectLoads {
     friend bool operator==(const ObjectLoads&, const ObjectLoads&) = default;
 };
 
+// The largest torque (N·m) the walk carries on. A train that slows down at every stage
+// multiplies the torque instead, and 5,000 stages would leave the range of a double; beyond this
+// bound the part's torque is set to 0, with kTorqueOverflow on it, and so are the torques it
+// passes on. Bounded so, every power (times a speed within kMaxFormMagnitude of the fastest
+// drive) and every tooth force stays a finite number.
+inline constexpr double kMaxTorque = 1e100;
+
+// The warning on the first part of a train whose torque leaves the range.
+inline constexpr const char* kTorqueOverflow =
+    "Torque beyond the range of numbers: the loads from this part on are left at 0";
+
 struct Loads {
     std::vector<DriveLoads> drives{};        // in drive order
     std::map<ObjectId, ObjectLoads> byId{};  // objects reached from the root
+    // Per object, the warnings of the walk (kTorqueOverflow), in visit order.
+    std::map<ObjectId, std::vector<std::string>> warnings{};
     friend bool operator==(const Loads&, const Loads&) = default;
 };
 

@@ -40,8 +40,8 @@ struct SetBand {
 };
 
 bool followsDrive1Alone(const RotationForm& form) {
-    for (std::size_t i = 1; i < form.k.size(); ++i)
-        if (std::abs(form.k[i]) > kLostMotionCoefficientFloor) return false;
+    for (const DriveTerm& term : form.terms)
+        if (term.drive > 0 && std::abs(term.k) > kLostMotionCoefficientFloor) return false;
     return std::abs(coefficient(form, 0)) >= kLostMotionCoefficientFloor;
 }
 

@@ -216,7 +216,7 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
                 break;
             case Role::Input2:
                 if (const auto drive = in.memberDrives[indexOf(m)])
-                    form = unitForm(*drive, in.drives);
+                    form = unitForm(*drive);
                 else
                     form = constantForm(0);
                 break;

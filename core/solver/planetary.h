@@ -143,10 +143,9 @@ const RotationForm& memberForm(const PlanetaryState& state, document::Member mem
 // What the tree walk knows of a set's surroundings.
 struct SetSolveInput {
     RotationForm incoming{};  // the form from the parent link (drive 1's unit form for a root)
-    std::size_t drives = 1;   // drives in the document
     // Per member (sun, carrier, ring), the index of the drive that targets it, if any.
     std::array<std::optional<std::size_t>, 3> memberDrives{};
-    std::vector<double> dirs{};  // per drive, the rate that decides load directions
+    std::span<const double> dirs{};  // per drive, the rate that decides load directions
     // The member the hand holds this set by (sun, carrier or ring), when it holds this set.
     std::optional<document::Member> handMember{};
     bool backDriven = false;           // the set lies on the path from the hand part to the root

@@ -263,7 +263,9 @@ private:
         rows_.push_back(row("Béziers per tooth", std::to_string(stats->segmentsPerTooth) + " (" +
                                                      std::to_string(stats->totalSegments) +
                                                      " total)"));
-        rows_.push_back(row("Max fit error", number(stats->maxFitError * 1000, 2) + " µm"));
+        // Marked when the fitter could not reach the tolerance (the design checks say so too).
+        rows_.push_back(row("Max fit error", number(stats->maxFitError * 1000, 2) + " µm",
+                            !stats->withinTolerance));
     }
 
     void diameters(double r, double rb, double ra, double rf) {

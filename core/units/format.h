@@ -14,7 +14,8 @@ inline constexpr const char* kNoValue = "—";
 
 // `value` rounded to `decimals` places (halves upwards), trailing zeros and a bare trailing
 // point dropped: 2.5 → "2.5", 3 → "3", -0.00004 → "0" (never "-0"). Decimals are clamped into
-// 0..20. A value that is not finite gives "—".
+// 0..20. From 10^15 on, the exponent form with `decimals` decimals: 2.187e104 → "2.19e+104"
+// at 2. A value that is not finite gives "—".
 std::string formatNumber(double value, int decimals = 4);
 
 // The shown value (internal `value` in the field's unit, toDisplay) with a blank and the unit's

@@ -68,7 +68,8 @@ Mesh beltStrip(const scene::BeltSpec& spec, double width, double tolerance) {
 
     // 2. Spacing: bent round the smaller wheel, the back face's chords stay within e.
     const double rhoK = std::max(spec.bendRadius - yk, kLeastBackRadius);
-    const double s = std::max(kLeastSpacing, std::min(p / 2, spec.bendRadius * sagittaAngle(e, rhoK)));
+    const double s =
+        std::max(kLeastSpacing, std::min(p / 2, spec.bendRadius * sagittaAngle(e, rhoK)));
 
     // 3. One pitch of the tooth side and of the back, left to right.
     Polyline tooth{{-p / 2, yb}};
@@ -82,8 +83,10 @@ Mesh beltStrip(const scene::BeltSpec& spec, double width, double tolerance) {
         for (const Point& q : flank)
             if (distance(q, tooth.back()) > kSamePoint) tooth.push_back(q);
     }
-    if (distance({p / 2, yb}, tooth.back()) > kSamePoint) tooth.push_back({p / 2, yb});
-    else tooth.back() = {p / 2, yb};
+    if (distance({p / 2, yb}, tooth.back()) > kSamePoint)
+        tooth.push_back({p / 2, yb});
+    else
+        tooth.back() = {p / 2, yb};
     tooth = subdivided(tooth, s);
     const Polyline back = subdivided({{-p / 2, yk}, {p / 2, yk}}, s);
 
@@ -103,8 +106,10 @@ Mesh beltStrip(const scene::BeltSpec& spec, double width, double tolerance) {
         for (const bool up : {false, true}) {
             const Ring& toothRing = up ? toothHigh : toothLow;
             const Ring& backRing = up ? backHigh : backLow;
-            Ring side(toothRing.begin() + k * toothStep, toothRing.begin() + (k + 1) * toothStep + 1);
-            for (size_t i = (k + 1) * backStep + 1; i-- > k * backStep;) side.push_back(backRing[i]);
+            Ring side(toothRing.begin() + k * toothStep,
+                      toothRing.begin() + (k + 1) * toothStep + 1);
+            for (size_t i = (k + 1) * backStep + 1; i-- > k * backStep;)
+                side.push_back(backRing[i]);
             addFace(mesh, side, {}, up);
         }
     }

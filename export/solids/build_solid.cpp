@@ -13,8 +13,12 @@ Mesh buildSolid(const scene::ScenePart& part, double tolerance) {
     const double thickness = scene::solidThickness(part);
     if (part.belt) return beltStrip(*part.belt, thickness, tolerance);
     if (part.solid) return toothedSolid(*part.solid, thickness, tolerance);
-    return toothedSolid({.teeth = part.localLoops, .plain = {}, .helix = {}, .radius = 0,
-                         .groove = {}, .rack = false},
+    return toothedSolid({.teeth = part.localLoops,
+                         .plain = {},
+                         .helix = {},
+                         .radius = 0,
+                         .groove = {},
+                         .rack = false},
                         thickness, tolerance);
 }
 

@@ -22,8 +22,12 @@ struct TessState {
 };
 
 // Ring points are passed to GLU as data pointers holding their index.
-void* indexData(int index) { return reinterpret_cast<void*>(std::intptr_t(index)); }
-int dataIndex(void* data) { return int(reinterpret_cast<std::intptr_t>(data)); }
+void* indexData(int index) {
+    return reinterpret_cast<void*>(std::intptr_t(index));
+}
+int dataIndex(void* data) {
+    return int(reinterpret_cast<std::intptr_t>(data));
+}
 
 void GLAPIENTRY onBegin(GLenum type, void* user) {
     auto* state = static_cast<TessState*>(user);
@@ -42,30 +46,36 @@ void GLAPIENTRY onEnd(void* user) {
     const size_t n = v.size();
     switch (state->primitive) {
         case GL_TRIANGLES:
-            for (size_t i = 0; i + 2 < n; i += 3) state->triangles.push_back({v[i], v[i + 1], v[i + 2]});
+            for (size_t i = 0; i + 2 < n; i += 3)
+                state->triangles.push_back({v[i], v[i + 1], v[i + 2]});
             break;
         case GL_TRIANGLE_FAN:
             for (size_t i = 1; i + 1 < n; ++i) state->triangles.push_back({v[0], v[i], v[i + 1]});
             break;
         case GL_TRIANGLE_STRIP:
             for (size_t i = 0; i + 2 < n; ++i) {
-                if (i % 2 == 0) state->triangles.push_back({v[i], v[i + 1], v[i + 2]});
-                else state->triangles.push_back({v[i + 1], v[i], v[i + 2]});
+                if (i % 2 == 0)
+                    state->triangles.push_back({v[i], v[i + 1], v[i + 2]});
+                else
+                    state->triangles.push_back({v[i + 1], v[i], v[i + 2]});
             }
             break;
-        default: state->failed = true;
+        default:
+            state->failed = true;
     }
     state->pending.clear();
 }
 
 void GLAPIENTRY onEdgeFlag(GLboolean, void*) {}
 
-void GLAPIENTRY onCombine(GLdouble[3], void*[4], GLfloat[4], void** out, void* user) {
+void GLAPIENTRY onCombine(GLdouble[3], void* [4], GLfloat[4], void** out, void* user) {
     static_cast<TessState*>(user)->failed = true;
     *out = nullptr;
 }
 
-void GLAPIENTRY onError(GLenum, void* user) { static_cast<TessState*>(user)->failed = true; }
+void GLAPIENTRY onError(GLenum, void* user) {
+    static_cast<TessState*>(user)->failed = true;
+}
 
 struct TessDeleter {
     void operator()(GLUtesselator* tess) const { gluDeleteTess(tess); }
@@ -132,7 +142,8 @@ std::optional<std::vector<CapTriangle>> triangulateCap(const Polyline& outer,
     // A face of n points with h holes, covered over its own points, has n + 2h − 2 triangles.
     // Any other count means a point was left out (a T-junction in the solid) or a ring lay
     // outside the face.
-    if (int(state.triangles.size()) != rings.points + 2 * (rings.count - 1) - 2) return std::nullopt;
+    if (int(state.triangles.size()) != rings.points + 2 * (rings.count - 1) - 2)
+        return std::nullopt;
     return std::move(state.triangles);
 }
 

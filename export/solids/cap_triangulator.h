@@ -16,8 +16,9 @@ using CapTriangle = std::array<int, 3>;
 
 // The triangles covering the region inside `outer` and outside every hole (even-odd rule).
 // Nothing when the face cannot be covered by triangles over the given points alone: rings that
-// touch or cross one another or themselves, or a repeated point. Rings of fewer than 3 points
-// are ignored. Never throws.
+// touch or cross one another or themselves, a repeated point, a hole outside the outer ring, a
+// coordinate that is not finite, or an outer ring of fewer than 3 points. Holes of fewer than 3
+// points are ignored. Never throws.
 std::optional<std::vector<CapTriangle>> triangulateCap(const Polyline& outer,
                                                        const std::vector<Polyline>& holes);
 

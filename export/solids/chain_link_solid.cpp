@@ -41,8 +41,8 @@ Mesh chainLinkSolid(const scene::LinkSpec& spec, double tolerance) {
     mesh.z1 = inner ? b1 / 2 + t : b1 / 2 + (2 + kPinStandOut) * t;
     mesh.z0 = -mesh.z1;
 
-    Polyline outline =
-        geometry::flatten(catalogues::linkPlateOutline(p, plate.depth, plate.waistRatio).segments, e);
+    Polyline outline = geometry::flatten(
+        catalogues::linkPlateOutline(p, plate.depth, plate.waistRatio).segments, e);
     if (outline.size() < 3) return mesh;
     if (signedArea(outline) < 0) outline = reversedPolygon(outline);
 

@@ -77,7 +77,9 @@ Polyline planar(const Mesh& mesh, const Ring& ring) {
 
 }  // namespace
 
-void joinRings(Mesh& mesh, const Ring& lower, const Ring& upper) { band(mesh, lower, upper, true); }
+void joinRings(Mesh& mesh, const Ring& lower, const Ring& upper) {
+    band(mesh, lower, upper, true);
+}
 
 void joinPolylines(Mesh& mesh, const Ring& lower, const Ring& upper) {
     band(mesh, lower, upper, false);

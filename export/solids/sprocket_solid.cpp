@@ -58,7 +58,8 @@ Mesh sprocketSolid(const scene::SprocketSpec& spec, double tolerance) {
     if (signedArea(outline) < 0) outline = reversedPolygon(outline);
 
     // 2. The chamfer cone: it leaves the face at rStart and sinks by tan c per unit of radius.
-    const double c = std::clamp(std::isfinite(spec.chamfer) ? spec.chamfer : 0.0, 0.0, kMostChamfer);
+    const double c =
+        std::clamp(std::isfinite(spec.chamfer) ? spec.chamfer : 0.0, 0.0, kMostChamfer);
     const double tc = std::tan(c);
     const bool chamfered = c > 0;
     const size_t n = outline.size();
@@ -66,7 +67,8 @@ Mesh sprocketSolid(const scene::SprocketSpec& spec, double tolerance) {
     std::vector<double> depth(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const double rho = length(outline[i]);
-        const double d = chamfered ? std::min(kMostChamferDepth * b, std::max(0.0, rho - spec.rStart) * tc) : 0;
+        const double d =
+            chamfered ? std::min(kMostChamferDepth * b, std::max(0.0, rho - spec.rStart) * tc) : 0;
         face[i] = d > kLeastChamferDepth ? outline[i] * ((rho - d / tc) / rho) : outline[i];
         depth[i] = chamfered ? std::max(kLeastChamferDepth, d) : 0;
     }
@@ -92,8 +94,10 @@ Mesh sprocketSolid(const scene::SprocketSpec& spec, double tolerance) {
     Ring hubAtLowFace, hubAtHighFace, hubBottom, hubTop;
     if (hasHub) {
         const double r = spec.hub->r, w = spec.hub->width;
-        if (spec.hub->side == document::HubSide::Both) hubLow = -w / 2, hubHigh = w / 2;
-        else hubHigh = -b / 2 + w;
+        if (spec.hub->side == document::HubSide::Both)
+            hubLow = -w / 2, hubHigh = w / 2;
+        else
+            hubHigh = -b / 2 + w;
         hubCircle = circlePolygon({}, r, circlePointCount(e, r, kLeastHubPoints, kMostHubPoints));
         if (hubLow < -b / 2) {
             hubBottom = addRing(mesh, hubCircle, hubLow);
@@ -114,7 +118,9 @@ Mesh sprocketSolid(const scene::SprocketSpec& spec, double tolerance) {
         const bool inHub = hasHub && std::all_of(points.begin(), points.end(), [&](Point p) {
                                return length(p) <= spec.hub->r - kInsideHub;
                            });
-        Hole hole{.points = std::move(points), .z0 = inHub ? hubLow : -b / 2, .z1 = inHub ? hubHigh : b / 2};
+        Hole hole{.points = std::move(points),
+                  .z0 = inHub ? hubLow : -b / 2,
+                  .z1 = inHub ? hubHigh : b / 2};
         hole.lower = addRing(mesh, hole.points, hole.z0);
         hole.upper = addRing(mesh, hole.points, hole.z1);
         joinRings(mesh, hole.lower, hole.upper);

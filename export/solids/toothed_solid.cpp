@@ -16,10 +16,14 @@ using document::HelixForm;
 
 double Twist::operator()(double z) const {
     switch (form) {
-        case HelixForm::Helical: return rate * z;
-        case HelixForm::Herringbone: return rate * std::abs(z);
-        case HelixForm::Double: return rate * std::max(0.0, std::abs(z) - gap / 2);
-        case HelixForm::Spur: break;
+        case HelixForm::Helical:
+            return rate * z;
+        case HelixForm::Herringbone:
+            return rate * std::abs(z);
+        case HelixForm::Double:
+            return rate * std::max(0.0, std::abs(z) - gap / 2);
+        case HelixForm::Spur:
+            break;
     }
     return 0;
 }
@@ -60,7 +64,7 @@ struct SolidLoop {
     std::vector<double> levels{};            // z of every ring, ascending
     std::vector<std::vector<int>> stacks{};  // runs of levels joined by walls
     std::vector<Ring> rings{};               // one per level
-    int lowerGap = -1, upperGap = -1;      // the levels at −g/2 and g/2, when used
+    int lowerGap = -1, upperGap = -1;        // the levels at −g/2 and g/2, when used
     bool outer() const { return depth % 2 == 0; }
     bool grooved() const { return !grooveCircle.empty() || !below.empty(); }
 };
@@ -79,24 +83,26 @@ double smallestRadius(const Polyline& points) {
 
 // The groove circle of a round loop, or nothing when there is no room for one between the loop
 // and its neighbours.
-Polyline roundGroove(const std::vector<SolidLoop>& loops, size_t index,
-                     std::optional<double> asked, double e) {
+Polyline roundGroove(const std::vector<SolidLoop>& loops, size_t index, std::optional<double> asked,
+                     double e) {
     const SolidLoop& loop = loops[index];
     const bool outer = loop.outer();
     const double rmin = smallestRadius(loop.points), rmax = largestRadius(loop.points);
-    double K = asked ? *asked
-                     : (outer ? rmin - kGrooveDepth * (rmax - rmin)
-                              : rmax + kGrooveDepth * (rmax - rmin));
+    double K =
+        asked ? *asked
+              : (outer ? rmin - kGrooveDepth * (rmax - rmin) : rmax + kGrooveDepth * (rmax - rmin));
     // The loops on the other side of the groove: inside an outer loop, outside an inner one.
     double q = outer ? 0 : std::numeric_limits<double>::infinity();
     for (const SolidLoop& other : loops) {
         if (other.depth != loop.depth + (outer ? 1 : -1)) continue;
-        q = outer ? std::max(q, largestRadius(other.points)) : std::min(q, smallestRadius(other.points));
+        q = outer ? std::max(q, largestRadius(other.points))
+                  : std::min(q, smallestRadius(other.points));
     }
     const auto fits = [&](double k) { return outer ? (q < k && k < rmin) : (rmax < k && k < q); };
     if (!fits(K)) K = outer ? (q + rmin) / 2 : (q + rmax) / 2;
     if (!fits(K)) return {};
-    Polyline circle = circlePolygon({}, K, circlePointCount(e, K, kLeastGroovePoints, kMostGroovePoints));
+    Polyline circle =
+        circlePolygon({}, K, circlePointCount(e, K, kLeastGroovePoints, kMostGroovePoints));
     return outer ? circle : reversedPolygon(circle);
 }
 
@@ -171,12 +177,12 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         std::abs(std::tan(beta)) <= kStraightHelix ? HelixForm::Spur : spec.helix.form;
     const double hand = spec.helix.hand == Hand::Left ? -1 : 1;
     const double radius = spec.radius != 0 ? spec.radius : 1;
-    const double rate = spec.rack ? hand * std::tan(beta)
-                                  : hand * std::tan(beta) / std::max(kLeastRadius, radius);
+    const double rate =
+        spec.rack ? hand * std::tan(beta) : hand * std::tan(beta) / std::max(kLeastRadius, radius);
     double g = 0;
     if (form == HelixForm::Double) {
-        const double asked = spec.helix.gap && std::isfinite(*spec.helix.gap) ? *spec.helix.gap
-                                                                             : kAutoGroove * t;
+        const double asked =
+            spec.helix.gap && std::isfinite(*spec.helix.gap) ? *spec.helix.gap : kAutoGroove * t;
         g = std::clamp(asked, kLeastGroove * t, kMostGroove * t);
     }
     const Twist twist{.form = form, .rate = rate, .gap = g};
@@ -188,7 +194,8 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
 
     // 6. Orientation: material counter-clockwise, holes clockwise.
     for (SolidLoop& loop : loops)
-        if ((signedArea(loop.points) > 0) != loop.outer()) loop.points = reversedPolygon(loop.points);
+        if ((signedArea(loop.points) > 0) != loop.outer())
+            loop.points = reversedPolygon(loop.points);
 
     // 5. Grooves, on the oriented loops.
     if (form == HelixForm::Double) {
@@ -216,7 +223,8 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         int n = 1;
         if (!spec.rack && form != HelixForm::Spur) {
             const double wanted = std::ceil(std::abs(twist(zb) - twist(za)) / step);
-            n = wanted >= kMostSlices ? kMostSlices : std::max(1, int(std::isfinite(wanted) ? wanted : 1));
+            n = wanted >= kMostSlices ? kMostSlices
+                                      : std::max(1, int(std::isfinite(wanted) ? wanted : 1));
         }
         std::vector<double> z(n + 1);
         for (int i = 0; i < n; ++i) z[i] = za + (zb - za) * i / n;
@@ -232,41 +240,36 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
     // 8. Levels and stacks per loop.
     for (SolidLoop& loop : loops) {
         if (loop.role == Role::Plain) {
-            loop.levels = form == HelixForm::Double ? std::vector<double>{-t / 2, -g / 2, g / 2, t / 2}
-                                                    : std::vector<double>{-t / 2, t / 2};
+            loop.levels = form == HelixForm::Double
+                              ? std::vector<double>{-t / 2, -g / 2, g / 2, t / 2}
+                              : std::vector<double>{-t / 2, t / 2};
             loop.stacks = {indices(0, int(loop.levels.size()))};
             if (form == HelixForm::Double) loop.lowerGap = 1, loop.upperGap = 2;
             continue;
         }
-        switch (form) {
-            case HelixForm::Spur:
-            twoRings:
-                loop.levels = slices(-t / 2, t / 2);
-                loop.stacks = {indices(0, int(loop.levels.size()))};
-                break;
-            // A helical stack is sliced in two halves like a herringbone one, so that a ring
-            // lies in the mid-plane and the section there is exactly the 2-D outline.
-            case HelixForm::Helical:
-            case HelixForm::Herringbone: {
-                if (spec.rack && form == HelixForm::Helical) goto twoRings;
-                loop.levels = slices(-t / 2, 0);
-                const std::vector<double> upper = slices(0, t / 2);
-                loop.levels.insert(loop.levels.end(), upper.begin() + 1, upper.end());
-                loop.stacks = {indices(0, int(loop.levels.size()))};
-                break;
-            }
-            case HelixForm::Double: {
-                loop.levels = slices(-t / 2, -g / 2);
-                const int split = int(loop.levels.size());
-                const std::vector<double> upper = slices(g / 2, t / 2);
-                loop.levels.insert(loop.levels.end(), upper.begin(), upper.end());
-                const int count = int(loop.levels.size());
-                loop.lowerGap = split - 1;
-                loop.upperGap = split;
-                if (loop.grooved()) loop.stacks = {indices(0, split), indices(split, count)};
-                else loop.stacks = {indices(0, count)};
-                break;
-            }
+        if (form == HelixForm::Double) {
+            loop.levels = slices(-t / 2, -g / 2);
+            const int split = int(loop.levels.size());
+            const std::vector<double> upper = slices(g / 2, t / 2);
+            loop.levels.insert(loop.levels.end(), upper.begin(), upper.end());
+            const int count = int(loop.levels.size());
+            loop.lowerGap = split - 1;
+            loop.upperGap = split;
+            if (loop.grooved())
+                loop.stacks = {indices(0, split), indices(split, count)};
+            else
+                loop.stacks = {indices(0, count)};
+        } else if (form == HelixForm::Herringbone || (form == HelixForm::Helical && !spec.rack)) {
+            // A round helical stack is sliced in two halves like a herringbone one, so that a
+            // ring lies in the mid-plane and the section there is exactly the 2-D outline. (A
+            // rack's shear needs no slices: its walls are flat.)
+            loop.levels = slices(-t / 2, 0);
+            const std::vector<double> upper = slices(0, t / 2);
+            loop.levels.insert(loop.levels.end(), upper.begin() + 1, upper.end());
+            loop.stacks = {indices(0, int(loop.levels.size()))};
+        } else {
+            loop.levels = slices(-t / 2, t / 2);
+            loop.stacks = {indices(0, int(loop.levels.size()))};
         }
     }
 
@@ -317,7 +320,8 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         if (!loops[i].outer()) continue;
         std::vector<Ring> bottomHoles, topHoles;
         for (const SolidLoop& hole : loops) {
-            if (hole.depth != loops[i].depth + 1 || !pointInPolygon(loops[i].points, hole.points.front()))
+            if (hole.depth != loops[i].depth + 1 ||
+                !pointInPolygon(loops[i].points, hole.points.front()))
                 continue;
             bottomHoles.push_back(hole.rings.front());
             topHoles.push_back(hole.rings.back());
@@ -362,7 +366,8 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         }
         if (form == HelixForm::Herringbone && loop.role == Role::Teeth) {
             const auto middle = std::find(loop.levels.begin(), loop.levels.end(), 0.0);
-            if (middle != loop.levels.end()) addClosedEdge(mesh, loop.rings[middle - loop.levels.begin()]);
+            if (middle != loop.levels.end())
+                addClosedEdge(mesh, loop.rings[middle - loop.levels.begin()]);
         }
     }
     for (const auto& [lower, upper] : grooveRings) {

@@ -1,5 +1,5 @@
 // dentara-cli calc run in-process: values in internal units, the field's messages with exit
-// code 1, option errors with exit code 2, and expressions that look like options.
+// code 1 and the command's prefix, option errors with exit code 2, and expressions that look like options.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,9 @@ namespace dentara::cli {
 namespace {
 
 using dentara::testing::CliResult;
-const auto run = dentara::testing::runCli;
+CliResult run(const Args& args) {
+    return dentara::testing::runCli(args);
+}
 
 TEST(CliCalc, PrintsTheValueInInternalUnits) {
     struct Case {
@@ -89,7 +91,7 @@ TEST(CliCalc, RefusedTextsPrintTheFieldsMessageAndExitOne) {
         SCOPED_TRACE(c.message);
         const CliResult r = run(c.args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "dentara-cli calc: " + c.message + "\n");
         EXPECT_TRUE(r.out.empty());
     }
 }

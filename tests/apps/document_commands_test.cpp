@@ -4,11 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "apps/dentara-cli/commands.h"
 #include "support/cli_run.h"
 
 namespace dentara::cli {
@@ -16,11 +14,19 @@ namespace {
 
 const std::string kData = DENTARA_TEST_DATA;
 const std::string kUnreadable =
-    "This file could not be read as a Dentara 3 or Dentara 2 document.\n";
+    "This file could not be read as a Dentara 3 or Dentara 2 document. ";
+const std::string kNotAnObject =
+    "It is not a JSON object (it does not begin with \"{\"), nor a Dentara 2 code: ";
 
-using CliRun = dentara::testing::CliResult;
-constexpr auto& run = dentara::testing::runCli;
-constexpr auto& runWithInput = dentara::testing::runCliWithInput;
+using CliRun = testing::CliResult;
+
+CliRun run(const Args& args) {
+    return testing::runCli(args);
+}
+
+CliRun runWithInput(const Args& args, const std::string& input) {
+    return testing::runCli(args, input);
+}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -131,9 +137,20 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
          "dentara-cli format: " + missing + ": No such file or directory\n",
          true},
         {{"check", dir.string()}, 1, "Is a directory", false},
-        {{"check", notADesign}, 1, kUnreadable, true},
-        {{"format", notADesign}, 1, kUnreadable, true},
-        {{"check", "--json", emptyFile}, 1, kUnreadable, true},
+        {{"check", notADesign},
+         1,
+         "dentara-cli check: " + notADesign + ": " + kUnreadable + kNotAnObject +
+             "the Dentara 2 code has fewer fields than a design needs.\n",
+         true},
+        {{"format", notADesign},
+         1,
+         "dentara-cli format: " + notADesign + ": " + kUnreadable + kNotAnObject +
+             "the Dentara 2 code has fewer fields than a design needs.\n",
+         true},
+        {{"check", "--json", emptyFile},
+         1,
+         "dentara-cli check: " + emptyFile + ": " + kUnreadable + "It is empty.\n",
+         true},
         {{"check"}, 2, "expected one DESIGN", false},
         {{"check", notADesign, emptyFile}, 2, "expected one DESIGN", false},
         {{"format"}, 2, "expected one DESIGN", false},
@@ -155,7 +172,8 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
     }
     const CliRun fromStdin = runWithInput({"format", "-"}, "d3:notalink");
     EXPECT_EQ(fromStdin.code, 1);
-    EXPECT_EQ(fromStdin.err, kUnreadable);
+    EXPECT_EQ(fromStdin.err, "dentara-cli format: standard input: " + kUnreadable + kNotAnObject +
+                                "the Dentara 2 code holds a character outside its alphabet.\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -87,19 +87,20 @@ TEST(ExportCommand, RefusesWithOneLineAndLeavesNoFile) {
     const Case cases[] = {
         {{"export", garbage, "--format", "svg", "--output", out},
          1,
-         "This file could not be read as a Dentara 3 or Dentara 2 document.\n"},
+         "dentara-cli export: " + garbage +
+             ": This file could not be read as a Dentara 3 or Dentara 2 document. …"},
         {{"export", (folder / "missing.dn").string(), "--format", "svg", "--output", out},
          1,
          "dentara-cli export: " + (folder / "missing.dn").string() + ": …"},
         {{"export", noSelection, "--format", "dxf", "--scope", "selected", "--output", out},
          1,
-         "Select an object first.\n"},
+         "dentara-cli export: Select an object first.\n"},
         {{"export", noSelection, "--format", "stl", "--output", out},
          1,
-         "Select an object first.\n"},
+         "dentara-cli export: Select an object first.\n"},
         {{"export", noSelection, "--format", "obj", "--output", out},
          1,
-         "Select an object first.\n"},
+         "dentara-cli export: Select an object first.\n"},
         {{"export", good, "--format", "png", "--output", out},
          2,
          "dentara-cli export: --format: expected svg, dxf, stl or obj\n"},
@@ -320,7 +321,7 @@ TEST(MeshExportCommand, PartsLeftOutAreNamedOnStandardError) {
     EXPECT_EQ(none.err, warning +
                             "dentara-cli export: warning: Chain Wheel Set 1 sprocket B was left "
                             "out: its outlines touch or cross, so its solid could not be closed.\n"
-                            "Nothing to export.\n");
+                            "dentara-cli export: Nothing to export.\n");
     EXPECT_FALSE(fs::exists(out));
 }
 

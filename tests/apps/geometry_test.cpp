@@ -16,9 +16,9 @@ TEST(CliGeometry, FullTrainHasEveryPartAndItsPairs) {
     ASSERT_TRUE(j.contains("objects") && j.contains("pairs") && j.contains("warnings"));
     for (const auto& [id, object] : j["objects"].items()) {
         SCOPED_TRACE(id);
-        ASSERT_TRUE(object.contains("kind"));
+        ASSERT_TRUE(object.contains("type"));
         std::vector<nlohmann::json> shapes;
-        if (object["kind"] == "planetary") {
+        if (object["type"] == "planetary") {
             shapes = {object["sun"], object["planet"], object["ring"]};
         } else if (object.contains("wheels")) {
             shapes = {object["wheels"][0], object["wheels"][1]};
@@ -39,7 +39,7 @@ TEST(CliGeometry, FullTrainHasEveryPartAndItsPairs) {
         }
         ASSERT_TRUE(object.contains("holes") || object["wheels"][0].contains("holes"));
     }
-    EXPECT_EQ(j["objects"]["1"]["kind"], "gear");
+    EXPECT_EQ(j["objects"]["1"]["type"], "gear");
     EXPECT_GT(j["objects"]["1"]["r"].get<double>(), j["objects"]["1"]["rb"].get<double>());
     for (const auto& [id, pair] : j["pairs"].items()) {
         EXPECT_GT(pair["a"].get<double>(), 0);

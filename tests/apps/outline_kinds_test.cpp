@@ -12,7 +12,9 @@ namespace dentara::cli {
 namespace {
 
 using dentara::testing::CliResult;
-const auto run = dentara::testing::runCli;
+CliResult run(const Args& args) {
+    return dentara::testing::runCli(args);
+}
 
 nlohmann::json parsed(const CliResult& r) {
     EXPECT_EQ(r.code, 0) << r.err;
@@ -32,6 +34,17 @@ TEST(CliOutlineKinds, RingHasItsToothLoopAndItsRimLoop) {
     EXPECT_EQ(j["segments"].size(), j["loops"][0].size() + 4);
     EXPECT_EQ(j["types"].size(), j["segments"].size());
     EXPECT_EQ(j["types"].back(), "rim");
+}
+
+TEST(CliOutlineKinds, StatsSayWhenTheToleranceIsNotReached) {
+    const auto missed = parsed(run({"outline", "--kind", "internal", "--teeth", "400", "--module",
+                                    "100", "--pressure-angle", "35", "--tolerance", "0.0001"}));
+    EXPECT_EQ(missed["stats"]["withinTolerance"], false);
+    EXPECT_EQ(missed["stats"]["tolerance"], 0.0001);
+    EXPECT_GT(missed["stats"]["maxFitError"].get<double>(), 0.0001);
+    const auto met = parsed(run({"outline", "--kind", "internal"}));
+    EXPECT_EQ(met["stats"]["withinTolerance"], true);
+    EXPECT_LE(met["stats"]["maxFitError"].get<double>(), met["stats"]["tolerance"].get<double>());
 }
 
 TEST(CliOutlineKinds, CuttersShapeTheSpaceBottoms) {

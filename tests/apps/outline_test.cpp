@@ -9,7 +9,9 @@ namespace dentara::cli {
 namespace {
 
 using dentara::testing::CliResult;
-const auto run = dentara::testing::runCli;
+CliResult run(const Args& args) {
+    return dentara::testing::runCli(args);
+}
 
 TEST(CliOutline, DefaultGearAsJson) {
     const CliResult r = run({"outline"});

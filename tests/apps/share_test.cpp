@@ -52,11 +52,8 @@ TEST(ShareCommand, RefusesWhatIsNoDesign) {
 TEST(ImportLinkCommand, WritesTheLinkedDesignWithNewViewSettings) {
     const auto url = runCli({"share", "--url", kData + "/full_train.dn"});
     ASSERT_EQ(url.code, 0);
-    document::Document expected = fixture("full_train.dn");
-    expected.view.reset();
-    for (const std::string_view key : persist::kMembersLeftOutOfLinks)
-        document::eraseUnknown(expected.extra, key);
-    expected = document::copyViewSettings(expected, document::defaultDocument());
+    const document::Document expected = document::copyViewSettings(
+        persist::sharedDocument(fixture("full_train.dn")), document::defaultDocument());
     const std::string text = persist::documentText(expected);
 
     std::string broken = url.out;

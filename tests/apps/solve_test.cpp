@@ -150,7 +150,11 @@ TEST(SolveCommand, Errors) {
         {{"solve", "--time", "soon", junk}, 2, "dentara-cli solve: --time: expected a number"},
         {{"solve", "--speed", "2", junk}, 2, "dentara-cli solve: "},
         {{"solve", missing}, 1, "dentara-cli solve: " + missing + ": "},
-        {{"solve", junk}, 1, "This file could not be read as a Dentara 3 or Dentara 2 document."},
+        {{"solve", junk},
+         1,
+         "dentara-cli solve: " + junk +
+             ": This file could not be read as a Dentara 3 or Dentara 2 document. Unexpected end "
+             "of text at line 1, column 14.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -49,21 +49,25 @@ std::vector<Design> designs() {
     out.push_back({"default gear", document::defaultDocument(), 1});
     for (const auto form : {document::HelixForm::Helical, document::HelixForm::Herringbone,
                             document::HelixForm::Double}) {
-        document::Document doc = makeTrain({{.id = 1, .kind = Kind::Gear},
-                                            {.id = 2, .kind = Kind::Gear, .parent = 1,
-                                             .connection = Connection::Mesh}});
-        document::fixtures::gear(doc, 1) = {.N = 40, .hole = {.type = document::HoleType::Keyway, .d = 12},
+        document::Document doc =
+            makeTrain({{.id = 1, .kind = Kind::Gear},
+                       {.id = 2, .kind = Kind::Gear, .parent = 1, .connection = Connection::Mesh}});
+        document::fixtures::gear(doc, 1) = {.N = 40,
+                                            .hole = {.type = document::HoleType::Keyway, .d = 12},
                                             .screws = {.count = 6, .r = 24, .d = 3}};
         document::propagateHelix(doc, ObjectId{1}, {.form = form, .angle = 25 * document::kDegree});
         out.push_back({std::string(document::toString(form)) + " gear", doc, 1});
     }
     out.push_back({"ring", makeTrain({{.id = 1, .kind = Kind::Internal}}), 1});
     out.push_back({"planetary", makeTrain({{.id = 1, .kind = Kind::Planetary}}), 5});
-    for (const auto display : {document::RackDisplay::Fade, document::RackDisplay::Cut,
-                               document::RackDisplay::Length}) {
+    for (const auto display :
+         {document::RackDisplay::Fade, document::RackDisplay::Cut, document::RackDisplay::Length}) {
         document::Document doc = makeTrain({{.id = 1, .kind = Kind::Rack},
-                                            {.id = 2, .kind = Kind::Gear, .parent = 1,
-                                             .connection = Connection::Mesh, .angle = 10}});
+                                            {.id = 2,
+                                             .kind = Kind::Gear,
+                                             .parent = 1,
+                                             .connection = Connection::Mesh,
+                                             .angle = 10}});
         std::get<document::RackParams>(document::fixtures::at(doc, 1).params).display = display;
         document::propagateHelix(doc, ObjectId{1}, {.form = document::HelixForm::Double});
         out.push_back({"rack " + std::string(document::toString(display)), doc, 1});

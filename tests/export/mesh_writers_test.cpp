@@ -151,7 +151,8 @@ TEST(WriteStl, ImperialDividesCoordinatesButNotNormals) {
 // A small closed part: a unit cube as a mesh of its own.
 PrintedPart cube(std::string name, double x) {
     Mesh mesh;
-    for (int i = 0; i < 8; ++i) mesh.positions.push_back({x + (i & 1), double((i >> 1) & 1), double(i >> 2)});
+    for (int i = 0; i < 8; ++i)
+        mesh.positions.push_back({x + (i & 1), double((i >> 1) & 1), double(i >> 2)});
     mesh.triangles = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                       {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
     return {std::move(name), std::move(mesh)};

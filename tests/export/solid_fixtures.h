@@ -36,8 +36,8 @@ inline scene::HelixSpec helixOf(document::HelixForm form, double degrees = 20,
 // An external gear of module m with 20° pressure angle and the holes asked for, kept within
 // 0.8 modules of the root.
 inline scene::SolidSpec gearSpec(int N, double m, scene::HelixSpec helix,
-                                   const document::Hole& hole = {},
-                                   const document::Screws& screws = {}) {
+                                 const document::Hole& hole = {},
+                                 const document::Screws& screws = {}) {
     const geometry::ExternalGear g =
         geometry::externalGear({.N = N, .m = m, .alpha = 20 * kDeg, .tol = 0.002});
     const catalogues::HoleSet holes =
@@ -54,13 +54,14 @@ inline scene::SolidSpec ringSpec(int N, scene::HelixSpec helix, int screws = 6) 
     const geometry::InternalGear g =
         geometry::internalGear({.N = N, .m = 2, .alpha = 20 * kDeg, .tol = 0.002});
     const double band = (g.rf + g.rOut) / 2;
-    const catalogues::HoleSet holes = catalogues::holeSet(
-        {}, {.count = screws, .r = band, .d = 2}, {.rMax = g.rOut - 0.5, .rMin = g.rf, .wall = 0.5});
+    const catalogues::HoleSet holes =
+        catalogues::holeSet({}, {.count = screws, .r = band, .d = 2},
+                            {.rMax = g.rOut - 0.5, .rMin = g.rf, .wall = 0.5});
     scene::SolidSpec spec{.teeth = {g.loops[0]},
-                            .plain = {g.loops[1]},
-                            .helix = helix,
-                            .radius = g.r,
-                            .groove = {.r = g.rf + 0.25 * 2}};
+                          .plain = {g.loops[1]},
+                          .helix = helix,
+                          .radius = g.r,
+                          .groove = {.r = g.rf + 0.25 * 2}};
     spec.plain.insert(spec.plain.end(), holes.loops.begin(), holes.loops.end());
     return spec;
 }

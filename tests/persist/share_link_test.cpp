@@ -22,14 +22,6 @@ using testing::readText;
 
 const char* const kFixtures[] = {"default.dn", "full_train.dn", "damaged.dn"};
 
-// What a link carries of `doc`: everything but the captured view and the members that belong
-// to the sender's program.
-Document withoutMembersLeftOut(Document doc) {
-    doc.view.reset();
-    for (const std::string_view key : kMembersLeftOutOfLinks) document::eraseUnknown(doc.extra, key);
-    return doc;
-}
-
 std::string codeOfText(std::string_view text) {
     return std::string(kShareCodePrefix) + base64UrlEncode(deflateRaw(text));
 }
@@ -74,7 +66,7 @@ TEST(ShareCode, EveryFixtureRoundTrips) {
         const auto read = readShareCode(code);
         ASSERT_TRUE(read) << read.reason;
         // The view settings travel with the code; the receiver puts its own in.
-        EXPECT_EQ(*read.value, withoutMembersLeftOut(sent));
+        EXPECT_EQ(*read.value, sharedDocument(sent));
         EXPECT_EQ(copyViewSettings(*read.value, receiver).settings,
                   copyViewSettings(sent, receiver).settings);
         EXPECT_EQ(shareUrl(sent), "dentara:/#" + code);
@@ -84,7 +76,13 @@ TEST(ShareCode, EveryFixtureRoundTrips) {
 TEST(ShareCode, LeavesOutTheViewAndTheSendersOwnMembers) {
     const Document sent = fullTrain();
     ASSERT_TRUE(sent.view);
-    ASSERT_TRUE(document::findUnknown(sent.extra, "illustrations") != nullptr);
+    ASSERT_TRUE(findUnknown(sent.extra, "illustrations"));
+    ASSERT_TRUE(findUnknown(sent.extra, "zUnknown"));
+    const Document shared = sharedDocument(sent);
+    EXPECT_FALSE(shared.view);
+    for (const char* key : {"illustrations", "gears3d", "selected3d"})
+        EXPECT_FALSE(findUnknown(shared.extra, key)) << key;
+    EXPECT_EQ(shared.extra.size() + 3, sent.extra.size());
     const std::string code = shareCode(sent);
     const std::string json = inflateRaw(*base64Decode(code.substr(3)).value, 1 << 20).value.value();
     for (const char* key : {"\"view\"", "\"illustrations\"", "\"gears3d\"", "\"selected3d\""})
@@ -98,7 +96,7 @@ TEST(ShareCode, LeavesOutTheViewAndTheSendersOwnMembers) {
 TEST(ShareCode, DamagedCodesFailWithAReason) {
     const std::string code = shareCode(fullTrain());
     const std::string compact =
-        jsonText(documentJson(withoutMembersLeftOut(fullTrain())), JsonLayout::Compact);
+        jsonText(documentJson(sharedDocument(fullTrain())), JsonLayout::Compact);
     // The first block header with BTYPE 11, which no DEFLATE stream may use.
     std::string badBlock = *base64Decode(code.substr(3)).value;
     badBlock[0] = static_cast<char>(badBlock[0] | 0x06);
@@ -182,7 +180,7 @@ TEST(OpenLinkText, AcceptsUrlsCodesAndTextBrokenByWhiteSpace) {
         SCOPED_TRACE(text.substr(0, 40));
         const auto read = openLinkText(text);
         ASSERT_TRUE(read) << read.reason;
-        EXPECT_EQ(*read.value, withoutMembersLeftOut(sent));
+        EXPECT_EQ(*read.value, sharedDocument(sent));
     }
 }
 

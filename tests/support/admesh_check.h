@@ -31,11 +31,17 @@ inline std::map<std::string, double> admeshReport(const std::string& stl, std::s
 inline ::testing::AssertionResult admeshClean(const std::string& stl, int parts) {
     std::string raw;
     const std::map<std::string, double> figures = admeshReport(stl, raw);
-    const char* mustBeZero[] = {
-        "Facets with 1 disconnected edge", "Facets with 2 disconnected edges",
-        "Facets with 3 disconnected edges", "Total disconnected facets", "Degenerate facets",
-        "Edges fixed", "Facets removed", "Facets added", "Facets reversed", "Backwards edges",
-        "Normals fixed"};
+    const char* mustBeZero[] = {"Facets with 1 disconnected edge",
+                                "Facets with 2 disconnected edges",
+                                "Facets with 3 disconnected edges",
+                                "Total disconnected facets",
+                                "Degenerate facets",
+                                "Edges fixed",
+                                "Facets removed",
+                                "Facets added",
+                                "Facets reversed",
+                                "Backwards edges",
+                                "Normals fixed"};
     for (const char* label : mustBeZero) {
         const auto found = figures.find(label);
         if (found == figures.end())

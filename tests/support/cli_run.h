@@ -1,7 +1,6 @@
 // Runs a dentara-cli command line in-process and keeps its exit code and both streams.
 #pragma once
 
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -14,20 +13,17 @@ struct CliResult {
     std::string out, err;
 };
 
-inline CliResult runCli(const cli::Args& args) {
+// `input` is what the command reads as standard input (the design "-").
+inline CliResult runCli(const cli::Args& args, const std::string& input = "") {
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int code = cli::runCli(args, out, err);
+    const int code = cli::runCli(args, in, out, err);
     return {code, out.str(), err.str()};
 }
 
-// The same with `input` as standard input.
+// The same, for tests that name the input explicitly.
 inline CliResult runCliWithInput(const cli::Args& args, const std::string& input) {
-    std::istringstream in(input);
-    std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-    CliResult result = runCli(args);
-    std::cin.rdbuf(saved);
-    std::cin.clear();
-    return result;
+    return runCli(args, input);
 }
 
 }  // namespace dentara::testing

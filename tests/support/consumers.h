@@ -69,8 +69,10 @@ inline std::string readWhole(const std::string& path) {
 // A length attribute of the root element ("43.75678mm", "1.72271in") in millimetres.
 inline std::optional<double> svgLengthMm(const std::string& svg, const std::string& attribute) {
     const std::regex pattern(" " + attribute + "=\"([0-9.]+)(mm|in)\"");
+    // The root element's own attributes, ahead of any path.
+    const std::string head = svg.substr(0, svg.find("<g "));
     std::smatch m;
-    if (!std::regex_search(svg, m, pattern)) return std::nullopt;
+    if (!std::regex_search(head, m, pattern)) return std::nullopt;
     return std::stod(m[1]) * (m[2] == "in" ? 25.4 : 1);
 }
 
@@ -85,9 +87,13 @@ inline ::testing::AssertionResult rendersAtStatedSize(const std::string& svg) {
         return ::testing::AssertionFailure()
                << "rsvg-convert exit " << run.code << ": " << run.output;
     const std::string pdf = readWhole(out.path());
-    std::smatch m;
-    if (!std::regex_search(pdf, m, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")))
+    const std::size_t box = pdf.find("/MediaBox [");
+    if (box == std::string::npos)
         return ::testing::AssertionFailure() << "the PDF has no page size";
+    const std::string entry = pdf.substr(box, pdf.find(']', box) - box + 1);
+    std::smatch m;
+    if (!std::regex_search(entry, m, std::regex(R"(/MediaBox \[ 0 0 ([0-9.]+) ([0-9.]+) \])")))
+        return ::testing::AssertionFailure() << "the PDF's page size reads " << entry;
     // PDF pages are measured in points of 1/72 inch.
     const double w = std::stod(m[1]) * 25.4 / 72, h = std::stod(m[2]) * 25.4 / 72;
     if (std::abs(w - *width) > 1e-3 || std::abs(h - *height) > 1e-3)

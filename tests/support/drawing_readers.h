@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,15 +72,24 @@ inline std::optional<SvgPath> parsePathData(const std::string& d) {
     return path;
 }
 
-// Every <path> of the document with its id, in order.
+// Every <path> of the document with its id, in order. Read by plain searching: a regular
+// expression over a path of many thousands of characters recurses too deeply.
 inline std::vector<SvgPath> svgPaths(const std::string& svg) {
     std::vector<SvgPath> paths;
-    const std::regex element(R"re(<path( id="([^"]*)")? d="([^"]*)"/>)re");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
-         it != std::sregex_iterator(); ++it) {
-        auto path = parsePathData((*it)[3]);
+    const auto attribute = [](std::string_view element, std::string_view name) {
+        std::string key(1, ' ');
+        key.append(name).append("=\"");
+        const std::size_t at = element.find(key);
+        if (at == std::string_view::npos) return std::string();
+        const std::size_t start = at + key.size();
+        return std::string(element.substr(start, element.find('"', start) - start));
+    };
+    for (std::size_t at = svg.find("<path "); at != std::string::npos;
+         at = svg.find("<path ", at + 1)) {
+        const std::string_view element(svg.data() + at, svg.find("/>", at) - at);
+        auto path = parsePathData(attribute(element, "d"));
         if (!path) continue;
-        path->id = (*it)[2];
+        path->id = attribute(element, "id");
         paths.push_back(std::move(*path));
     }
     return paths;

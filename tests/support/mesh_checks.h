@@ -53,9 +53,8 @@ inline ::testing::AssertionResult closedManifold(const exports::Mesh& mesh) {
             return ::testing::AssertionFailure() << "triangle " << k << " repeats a vertex";
         for (int e = 0; e < 3; ++e)
             if (++directed[key(t[e], t[(e + 1) % 3])] > 1)
-                return ::testing::AssertionFailure()
-                       << "edge " << t[e] << "→" << t[(e + 1) % 3] << " used twice (triangle "
-                       << k << ")";
+                return ::testing::AssertionFailure() << "edge " << t[e] << "→" << t[(e + 1) % 3]
+                                                     << " used twice (triangle " << k << ")";
     }
     for (const auto& [edge, count] : directed) {
         const std::uint32_t a = std::uint32_t(edge >> 32), b = std::uint32_t(edge);
@@ -111,7 +110,8 @@ public:
                 const auto found = cells_.find(key(x, y));
                 if (found == cells_.end()) continue;
                 for (const size_t e : found->second)
-                    best = std::min(best, detail::pointSegmentDistance(p, edges_[e].first, edges_[e].second));
+                    best = std::min(
+                        best, detail::pointSegmentDistance(p, edges_[e].first, edges_[e].second));
             }
         }
         return best;
@@ -126,7 +126,9 @@ public:
 
 private:
     long cell(double v) const { return long(std::floor(v / cap_)); }
-    static std::int64_t key(long x, long y) { return (std::int64_t(x) << 32) ^ std::int64_t(std::uint32_t(y)); }
+    static std::int64_t key(long x, long y) {
+        return (std::int64_t(x) << 32) ^ std::int64_t(std::uint32_t(y));
+    }
 
     double cap_;
     std::vector<std::pair<Point, Point>> edges_;

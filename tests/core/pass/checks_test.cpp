@@ -48,6 +48,37 @@ TEST(DesignChecks, UndercutWarnsOnlyWellAboveTheBaseCircle) {
     EXPECT_TRUE(check(doc).empty());
 }
 
+// A 400-tooth ring of module 100 at 35° asks more halvings of the fitter than it makes at a
+// tolerance of 0.0001 mm: the stats say so, and the checks warn with both figures.
+TEST(DesignChecks, OutlineBeyondTheToleranceIsWarned) {
+    Document doc;
+    document::Object ring = document::newObject(Kind::Internal, ObjectId{1});
+    auto& p = std::get<document::InternalParams>(ring.params);
+    p.N = 400;
+    p.module = 100;
+    p.pressureAngle = 35 * std::numbers::pi / 180;
+    doc.objects[ring.id] = ring;
+    doc.rootId = ring.id;
+    doc.nextId = ObjectId{2};
+    doc.settings.curveTolerance = 0.0001;
+    geometry::GeometryCache cache;
+    const GeometryResult geo = buildGeometry(doc, cache);
+    const auto& stats = std::get<InternalGeometry>(geo.objects.at(ObjectId{1})).g->stats;
+    EXPECT_FALSE(stats.withinTolerance);
+    EXPECT_EQ(stats.tolerance, 0.0001);
+    EXPECT_GT(stats.maxFitError, 0.001);
+    const Warnings w = designWarnings(doc, geo);
+    ASSERT_EQ(w.count(ObjectId{1}), 1u);
+    const std::vector<std::string>& list = w.at(ObjectId{1});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].starts_with("The outline is fitted within 0.00"));
+    EXPECT_TRUE(list[0].ends_with(" mm only, not the 0.0001 mm asked: raise the curve tolerance"))
+        << list[0];
+    // At the tolerance the fitter can reach there is no warning.
+    doc.settings.curveTolerance = 0.005;
+    EXPECT_TRUE(check(doc).empty());
+}
+
 TEST(DesignChecks, HolesLeftOutAreNamedCentreHoleFirst) {
     Document doc = document::defaultDocument();
     gear(doc, ObjectId{1}).hole.d = 40;

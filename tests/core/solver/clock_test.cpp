@@ -140,7 +140,7 @@ TEST_F(HandFixture, OnlyPartsADriveMovesCanBeGrabbed) {
     EXPECT_FALSE(startTurn(ClockState{}, kin, {ObjectId{2}}, pointerAt(0)));
     // A part whose form no drive moves.
     Kinematics still = kin;
-    still.states.at(ObjectId{2}).rot = RotationForm{.k = {1e-10}, .c = 0.3};
+    still.states.at(ObjectId{2}).rot = RotationForm{.terms = {{.drive = 0, .k = 1e-10}}, .c = 0.3};
     EXPECT_FALSE(startTurn(clock, still, {ObjectId{2}}, pointerAt(0)));
     // A rack has no rotation to grab.
     auto rackDoc = makeTrain({{1, Kind::Gear}, {2, Kind::Rack, 1, Connection::Mesh, -90}});

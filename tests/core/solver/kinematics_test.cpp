@@ -29,11 +29,11 @@ const ObjectState& at(const Kinematics& kin, int id) {
 }
 
 TEST(Forms, CombineAndEvaluate) {
-    const RotationForm a = unitForm(0, 2);
+    const RotationForm a = unitForm(0);
     const RotationForm b = combine({{2, &a}}, 1);
     const RotationForm c = combine({{-0.5, &b}, {3, nullptr}}, 0.25);
-    const RotationForm d = unitForm(2, 2);  // a drive beyond the count still gets its entry
-    EXPECT_EQ(d.k.size(), 3u);
+    const RotationForm d = unitForm(2);  // a drive beyond the angles given counts 0
+    EXPECT_DOUBLE_EQ(coefficient(d, 2), 1);
     const RotationForm e = combine({{1, &c}, {4, &d}});
     const std::vector<double> thetas{2.0, 5.0};  // drive 3 missing: counts 0
     EXPECT_DOUBLE_EQ(valueAt(e, thetas), -0.5 * (2 * 2 + 1) + 0.25);
@@ -71,7 +71,7 @@ TEST(Kinematics, AxleGearSharesTheFormWithItsPhaseOneLevelUp) {
     const Kinematics kin = solve(doc);
     const ObjectState& meshed = at(kin, 2);
     const ObjectState& onAxle = at(kin, 3);
-    EXPECT_EQ(onAxle.rot->k, meshed.rot->k);
+    EXPECT_EQ(onAxle.rot->terms, meshed.rot->terms);
     EXPECT_NEAR(onAxle.rot->c, meshed.rot->c + 25 * kPi / 180, 1e-12);
     EXPECT_EQ(onAxle.level, meshed.level + 1);
     EXPECT_DOUBLE_EQ(onAxle.x, meshed.x);

@@ -237,7 +237,7 @@ TEST(PlanetaryKinematics, RolesAndSecondDrives) {
     EXPECT_EQ(doc.drives[1].rpm, 0);
     const Solved s = solve(doc);
     const PlanetaryState& st = setState(s.kin, 1);
-    EXPECT_EQ(st.ring, unitForm(1, 2));
+    EXPECT_EQ(st.ring, unitForm(1));
     // θcarrier = (30·θring + 12·θsun)/42.
     EXPECT_NEAR(coefficient(st.carrier, 0), 12.0 / 42, 1e-15);
     EXPECT_NEAR(coefficient(st.carrier, 1), 30.0 / 42, 1e-15);

@@ -40,7 +40,7 @@ TEST(FormatNumber, RoundsHalvesUpAndDropsTrailingZeros) {
         {0.49999999999999994, 0, "0"},  // the largest double below a half
         {0.1 + 0.2, 4, "0.3"},
         {19.999999, 4, "20"},
-        {1e21, 2, "1000000000000000000000"},
+        {999999999999999, 2, "999999999999999"},
         {-123456789.123456, 3, "-123456789.123"},
         {1.2, -3, "1"},  // decimals below zero count as 0
     };
@@ -58,12 +58,31 @@ TEST(FormatNumber, NonFiniteValuesShowADash) {
     }
 }
 
-TEST(FormatNumber, ExtremeValuesStayInFixedNotation) {
-    const std::string huge = formatNumber(std::numeric_limits<double>::max());
-    EXPECT_EQ(huge.size(), 309u);
-    EXPECT_EQ(huge.find_first_not_of("0123456789"), std::string::npos);
-    EXPECT_EQ(huge.substr(0, 6), "179769");
-    EXPECT_EQ(formatNumber(-std::numeric_limits<double>::max()).substr(0, 4), "-179");
+// From 10^15 on, where a double stops holding every whole number, the exponent form with the
+// decimals asked for: never hundreds of digits.
+TEST(FormatNumber, HugeValuesUseTheExponentForm) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1e15, 4, "1e+15"},
+        {-1e15, 0, "-1e+15"},
+        {1e21, 2, "1e+21"},
+        {2.187250724783012e104, 2, "2.19e+104"},
+        {2.187250724783012e104, 0, "2e+104"},
+        {1.5e20, 4, "1.5e+20"},
+        {std::numeric_limits<double>::max(), 4, "1.7977e+308"},
+        {-std::numeric_limits<double>::max(), 4, "-1.7977e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatNumber(c.value, c.decimals), c.text);
+    }
+}
+
+TEST(FormatNumber, TinyValuesAndDecimalLimits) {
     EXPECT_EQ(formatNumber(std::numeric_limits<double>::denorm_min(), 20), "0");
     EXPECT_EQ(formatNumber(1e-20, 20), "0.00000000000000000001");
     EXPECT_EQ(formatNumber(0.5, 99), "0.5");  // decimals beyond 20 count as 20

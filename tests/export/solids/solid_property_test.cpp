@@ -34,8 +34,11 @@ public:
     std::mt19937& rng() { return rng_; }
 
     document::Hole hole(double largest) {
-        return {.type = document::HoleType(below(8)), .d = 1 + unit() * largest,
-                .count = 1 + below(4), .bcd = below(2) ? 0 : 10 + unit() * 20, .bore = unit() * 4};
+        return {.type = document::HoleType(below(8)),
+                .d = 1 + unit() * largest,
+                .count = 1 + below(4),
+                .bcd = below(2) ? 0 : 10 + unit() * 20,
+                .bore = unit() * 4};
     }
     document::Screws screws(double r) {
         return {.count = below(7), .r = r * (0.5 + unit()), .d = 1 + unit() * 3, .angle = unit()};
@@ -53,7 +56,9 @@ public:
             r->N = 24 + below(60);
             r->rim = 2 + unit() * 10;
             r->thickness = 2 + unit() * 20;
-            r->screws = {.count = below(12), .r = r->N * r->module / 2 + 2.5 * r->module + r->rim / 2, .d = 2};
+            r->screws = {.count = below(12),
+                         .r = r->N * r->module / 2 + 2.5 * r->module + r->rim / 2,
+                         .d = 2};
         } else if (auto* k = std::get_if<document::RackParams>(&o.params)) {
             k->teeth = 1 + below(30);
             k->bodyHeight = 1 + unit() * 10;
@@ -62,7 +67,8 @@ public:
         } else if (auto* p = std::get_if<document::PlanetaryParams>(&o.params)) {
             p->planets = 1 + below(5);
             p->thickness = 2 + unit() * 20;
-            p->ringScrews = {.count = below(8), .r = p->ringN * p->module / 2 + 4 * p->module, .d = 2};
+            p->ringScrews = {
+                .count = below(8), .r = p->ringN * p->module / 2 + 4 * p->module, .d = 2};
         } else if (auto* c = std::get_if<document::ChainParams>(&o.params)) {
             const auto chains = catalogues::chainCatalogue();
             c->chain = std::string(chains[size_t(below(int(chains.size())))].key);
@@ -70,9 +76,11 @@ public:
             for (document::ChainWheel& w : c->wheels) {
                 w.N = 9 + below(40);
                 w.hole = hole(6);
-                w.hub = {.side = document::HubSide(below(3)), .d = 10 + unit() * 30, .w = unit() * 20};
+                w.hub = {
+                    .side = document::HubSide(below(3)), .d = 10 + unit() * 30, .w = unit() * 20};
                 // The hub is not kept clear of screw holes: a screw circle under the hub's edge
-                // is a conflict of the design (SprocketSolid.HoleAcrossTheHubEdgeLeavesTheFaceOpenAndSaysSo).
+                // is a conflict of the design
+                // (SprocketSolid.HoleAcrossTheHubEdgeLeavesTheFaceOpenAndSaysSo).
                 w.screws = w.hub.side == document::HubSide::None ? screws(8) : document::Screws{};
             }
         } else if (auto* b = std::get_if<document::BeltParams>(&o.params)) {
@@ -90,7 +98,8 @@ public:
         // Tooth form: every form in either hand, the groove automatic or set.
         document::propagateHelix(
             doc, id,
-            {.form = document::HelixForm(below(4)), .angle = (1 + unit() * 44) * document::kDegree,
+            {.form = document::HelixForm(below(4)),
+             .angle = (1 + unit() * 44) * document::kDegree,
              .hand = document::Hand(below(2)),
              .gap = below(2) ? std::optional<double>() : std::optional<double>(unit() * 10)});
     }
@@ -100,8 +109,8 @@ private:
 };
 
 TEST(SolidProperty, EveryComposedPartOfRandomDesignsIsAClosedSolid) {
-    const Kind kinds[] = {Kind::Gear, Kind::Gear, Kind::Internal, Kind::Rack, Kind::Planetary,
-                          Kind::Chain, Kind::Belt};
+    const Kind kinds[] = {Kind::Gear,      Kind::Gear,  Kind::Internal, Kind::Rack,
+                          Kind::Planetary, Kind::Chain, Kind::Belt};
     std::map<std::string, int> solids;  // by payload
     for (unsigned seed = 1; seed <= 6; ++seed) {
         Randomiser random(seed);
@@ -119,8 +128,12 @@ TEST(SolidProperty, EveryComposedPartOfRandomDesignsIsAClosedSolid) {
                         if (auto id = document::addChildObject(doc, target, kinds[random.below(7)]))
                             random.randomise(doc, *id);
                     break;
-                case 2: random.randomise(doc, target); break;
-                case 3: document::changeObjectType(doc, target, kinds[random.below(7)], memory); break;
+                case 2:
+                    random.randomise(doc, target);
+                    break;
+                case 3:
+                    document::changeObjectType(doc, target, kinds[random.below(7)], memory);
+                    break;
             }
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
             design->doc = doc;
@@ -135,7 +148,10 @@ TEST(SolidProperty, EveryComposedPartOfRandomDesignsIsAClosedSolid) {
                 seen[part.key] = true;
                 SCOPED_TRACE(part.name);
                 Mesh mesh = buildSolid(part, 0.01);
-                std::string payload = part.sprocket ? "sprocket" : part.link ? "link" : part.belt ? "belt" : "toothed";
+                std::string payload = part.sprocket ? "sprocket"
+                                      : part.link   ? "link"
+                                      : part.belt   ? "belt"
+                                                    : "toothed";
                 if (part.belt) mesh = bendBelt(mesh, part.pose.bend->path, part.pose.bend->s0);
                 ASSERT_TRUE(testing::closedManifold(mesh));
                 ++solids[payload];

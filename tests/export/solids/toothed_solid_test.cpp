@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "core/geometry/curves.h"
+#include "export/solid_fixtures.h"
 #include "export/solids/mesh_building.h"
 #include "export/solids/polygon.h"
-#include "export/solid_fixtures.h"
 #include "support/mesh_checks.h"
 
 namespace dentara::exports {
@@ -75,7 +75,8 @@ TEST(ToothedSolid, EveryPartFormAndHandIsAClosedOutwardSolid) {
 double flatArea(const scene::SolidSpec& spec, double tolerance) {
     std::vector<Polyline> polygons;
     for (const auto* loops : {&spec.teeth, &spec.plain})
-        for (const Loop& loop : *loops) polygons.push_back(geometry::flatten(loop.segments, tolerance));
+        for (const Loop& loop : *loops)
+            polygons.push_back(geometry::flatten(loop.segments, tolerance));
     double area = 0;
     for (size_t i = 0; i < polygons.size(); ++i) {
         int depth = 0;
@@ -126,15 +127,18 @@ TEST(ToothedSolid, DoubleVolumeIsTheSpurVolumeLessTheGroove) {
     };
     std::vector<Case> cases;
     {
-        scene::SolidSpec gear = gearSpec(40, 2, helixOf(HelixForm::Double), {.type = HoleType::Round, .d = 10});
+        scene::SolidSpec gear =
+            gearSpec(40, 2, helixOf(HelixForm::Double), {.type = HoleType::Round, .d = 10});
         const double K = *gear.groove.r;
-        const double teeth = std::abs(signedArea(geometry::flatten(gear.teeth[0].segments, kMeshTol)));
+        const double teeth =
+            std::abs(signedArea(geometry::flatten(gear.teeth[0].segments, kMeshTol)));
         cases.push_back({"gear", gear, teeth - std::numbers::pi * K * K});
     }
     {
         scene::SolidSpec ring = testing::ringSpec(30, helixOf(HelixForm::Double));
         const double K = *ring.groove.r;
-        const double teeth = std::abs(signedArea(geometry::flatten(ring.teeth[0].segments, kMeshTol)));
+        const double teeth =
+            std::abs(signedArea(geometry::flatten(ring.teeth[0].segments, kMeshTol)));
         cases.push_back({"ring", ring, std::numbers::pi * K * K - teeth});
     }
     {
@@ -142,8 +146,10 @@ TEST(ToothedSolid, DoubleVolumeIsTheSpurVolumeLessTheGroove) {
         scene::SolidSpec rack = testing::rackSpec(-5, 10, helixOf(HelixForm::Double));
         const Polyline outline = geometry::flatten(rack.teeth[0].segments, kMeshTol);
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY;
-        for (const Point& p : outline) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y);
-        cases.push_back({"rack", rack, std::abs(signedArea(outline)) - (x1 - x0) * (*rack.groove.y - y0)});
+        for (const Point& p : outline)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y);
+        cases.push_back(
+            {"rack", rack, std::abs(signedArea(outline)) - (x1 - x0) * (*rack.groove.y - y0)});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,19 +199,22 @@ TEST(ToothedSolid, FlanksFollowTheExactOutlineAtEveryHeight) {
             const double twist = (*mesh.twistAt)(z);
             Polyline out;
             for (const Point& p : outline)
-                out.push_back(c.spec.rack ? Point{p.x + twist, p.y} : geometry::rotatePoint(p, twist));
+                out.push_back(c.spec.rack ? Point{p.x + twist, p.y}
+                                          : geometry::rotatePoint(p, twist));
             return out;
         };
         // At the mid-plane the section is the 2-D outline (or the groove).
-        EXPECT_LE(testing::farthestFrom({exact, groove}, testing::sectionPoints(mesh, 1e-9)), kMeshTol);
+        EXPECT_LE(testing::farthestFrom({exact, groove}, testing::sectionPoints(mesh, 1e-9)),
+                  kMeshTol);
         const std::vector<double> levels = levelsOf(mesh);
         for (size_t k = 0; k < levels.size(); ++k) {
             const double z = levels[k];
             SCOPED_TRACE("z " + std::to_string(z));
             // Every ring lies on the exact outline turned by the twist at its height, within the
             // flattening tolerance...
-            EXPECT_LE(testing::farthestFrom({turned(exact, z), groove}, testing::verticesAt(mesh, z)),
-                      kMeshTol);
+            EXPECT_LE(
+                testing::farthestFrom({turned(exact, z), groove}, testing::verticesAt(mesh, z)),
+                kMeshTol);
             // ...and between rings the wall strays from the twisted flat outline by no more than
             // the tolerance either.
             if (k + 1 < levels.size()) {
@@ -243,7 +252,8 @@ TEST(ToothedSolid, TwistFollowsHandFormAndRate) {
 }
 
 TEST(ToothedSolid, SpurSolidHasTwoRingsPerLoopAndBothFacesHoled) {
-    const scene::SolidSpec spec = gearSpec(15, 2, helixOf(HelixForm::Spur), {.type = HoleType::Round, .d = 8});
+    const scene::SolidSpec spec =
+        gearSpec(15, 2, helixOf(HelixForm::Spur), {.type = HoleType::Round, .d = 8});
     const size_t outline = geometry::flatten(spec.teeth[0].segments, kMeshTol).size();
     const size_t bore = geometry::flatten(spec.plain[0].segments, kMeshTol).size();
     const Mesh mesh = toothedSolid(spec, 6, kMeshTol);
@@ -273,7 +283,8 @@ TEST(ToothedSolid, GrooveWidthIsAQuarterOfTheFaceWidthWithinLimits) {
     const Case cases[] = {{std::nullopt, 2.5}, {3, 3}, {0.01, 0.2}, {9.5, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        const scene::SolidSpec spec = gearSpec(30, 2, helixOf(HelixForm::Double, 20, Hand::Right, c.gap));
+        const scene::SolidSpec spec =
+            gearSpec(30, 2, helixOf(HelixForm::Double, 20, Hand::Right, c.gap));
         const Mesh mesh = toothedSolid(spec, 10, kMeshTol);
         EXPECT_EQ(mesh.gap, c.expected);
         EXPECT_TRUE(testing::closedManifold(mesh));
@@ -281,7 +292,8 @@ TEST(ToothedSolid, GrooveWidthIsAQuarterOfTheFaceWidthWithinLimits) {
         const double K = *spec.groove.r;
         int onGroove = 0;
         for (const Point3& p : mesh.positions)
-            if (std::abs(std::hypot(p.x, p.y) - K) < 1e-9 && std::abs(std::abs(p.z) - c.expected / 2) < 1e-12)
+            if (std::abs(std::hypot(p.x, p.y) - K) < 1e-9 &&
+                std::abs(std::abs(p.z) - c.expected / 2) < 1e-12)
                 ++onGroove;
         EXPECT_GE(onGroove, 2 * 32);
     }
@@ -316,7 +328,8 @@ TEST(ToothedSolid, RingRimAndRimHolesStayStraight) {
     const Mesh mesh = toothedSolid(spec, 6, kMeshTol);
     ASSERT_TRUE(testing::closedManifold(mesh));
     std::vector<Polyline> straight;
-    for (size_t i = 0; i < spec.plain.size(); ++i) straight.push_back(geometry::flatten(spec.plain[i].segments, kMeshTol));
+    for (size_t i = 0; i < spec.plain.size(); ++i)
+        straight.push_back(geometry::flatten(spec.plain[i].segments, kMeshTol));
     // The rim's and the screw holes' vertices at the top face are exactly their 2-D points.
     const std::vector<Point> top = testing::verticesAt(mesh, 3);
     for (const Polyline& loop : straight)
@@ -335,20 +348,29 @@ TEST(ToothedSolid, NothingToExtrudeGivesAnEmptyMesh) {
         EXPECT_TRUE(toothedSolid(gear, t, kMeshTol).positions.empty());
     }
     EXPECT_TRUE(toothedSolid({}, 6, kMeshTol).triangles.empty());
-    EXPECT_TRUE(toothedSolid({.teeth = {sliver}, .plain = {}, .helix = {}, .radius = 0, .groove = {}, .rack = false}, 6, kMeshTol)
-                    .triangles.empty());
+    EXPECT_TRUE(
+        toothedSolid(
+            {.teeth = {sliver}, .plain = {}, .helix = {}, .radius = 0, .groove = {}, .rack = false},
+            6, kMeshTol)
+            .triangles.empty());
 }
 
 TEST(ToothedSolid, TouchingLoopsLeaveTheFaceOpenAndSaySo) {
     // A square hole sharing a corner with its square plate: the faces cannot be closed over the
     // rings' own points.
     const auto square = [](Point a, double side) {
-        return Loop{geometry::Segments{
-            geometry::lineSegment(a, a + Point{side, 0}), geometry::lineSegment(a + Point{side, 0}, a + Point{side, side}),
-            geometry::lineSegment(a + Point{side, side}, a + Point{0, side}), geometry::lineSegment(a + Point{0, side}, a)}};
+        return Loop{
+            geometry::Segments{geometry::lineSegment(a, a + Point{side, 0}),
+                               geometry::lineSegment(a + Point{side, 0}, a + Point{side, side}),
+                               geometry::lineSegment(a + Point{side, side}, a + Point{0, side}),
+                               geometry::lineSegment(a + Point{0, side}, a)}};
     };
-    const scene::SolidSpec spec{.teeth = {square({0, 0}, 10)}, .plain = {square({0, 0}, 4)},
-                                .helix = {}, .radius = 0, .groove = {}, .rack = false};
+    const scene::SolidSpec spec{.teeth = {square({0, 0}, 10)},
+                                .plain = {square({0, 0}, 4)},
+                                .helix = {},
+                                .radius = 0,
+                                .groove = {},
+                                .rack = false};
     const Mesh mesh = toothedSolid(spec, 6, kMeshTol);
     EXPECT_FALSE(mesh.fault.empty());
     EXPECT_FALSE(testing::closedManifold(mesh));

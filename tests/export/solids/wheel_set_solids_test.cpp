@@ -37,7 +37,8 @@ TEST(SprocketSolid, EveryChamferAndHubIsAClosedOutwardSolid) {
         double width;  // 0: no hub
     };
     // The last hub is no wider than the body: no hub at all.
-    const HubCase hubs[] = {{HubSide::One, 0}, {HubSide::One, 8}, {HubSide::Both, 8}, {HubSide::Both, 2}};
+    const HubCase hubs[] = {
+        {HubSide::One, 0}, {HubSide::One, 8}, {HubSide::Both, 8}, {HubSide::Both, 2}};
     int solids = 0;
     for (const double chamfer : {0.0, 10 * kDeg, 45 * kDeg, 2.0}) {
         for (const HubCase& h : hubs) {
@@ -48,8 +49,11 @@ TEST(SprocketSolid, EveryChamferAndHubIsAClosedOutwardSolid) {
                 // go through the body only. A small wheel gets a smaller hub and no screws.
                 const double rf = geometry::sprocketProfile(N, 6.35, 3.3).rf;
                 std::optional<solver::WheelHub> hub;
-                if (h.width > 0) hub = solver::WheelHub{.r = std::min(7.0, 0.6 * rf), .width = h.width, .side = h.side};
-                const Mesh mesh = sprocketSolid(sprocketSpec(N, chamfer, hub, 5, N >= 18 ? 4 : 0), kMeshTol);
+                if (h.width > 0)
+                    hub = solver::WheelHub{
+                        .r = std::min(7.0, 0.6 * rf), .width = h.width, .side = h.side};
+                const Mesh mesh =
+                    sprocketSolid(sprocketSpec(N, chamfer, hub, 5, N >= 18 ? 4 : 0), kMeshTol);
                 ASSERT_TRUE(testing::closedManifold(mesh));
                 ++solids;
             }
@@ -130,12 +134,16 @@ TEST(SprocketSolid, HubCarriesTheBoreThroughItsLength) {
     EXPECT_EQ(std::find(face.begin(), face.end(), bore[0]), face.end());
 
     // Both sides: symmetric, ±4.
-    const Mesh both = sprocketSolid(sprocketSpec(30, 10 * kDeg, solver::WheelHub{.r = 7, .width = 8, .side = HubSide::Both}, 6, 4), kMeshTol);
+    const Mesh both = sprocketSolid(
+        sprocketSpec(30, 10 * kDeg, solver::WheelHub{.r = 7, .width = 8, .side = HubSide::Both}, 6,
+                     4),
+        kMeshTol);
     ASSERT_TRUE(testing::closedManifold(both));
     EXPECT_EQ(both.z0, -4);
     EXPECT_EQ(both.z1, 4);
     // The hub adds the same volume either way.
-    EXPECT_NEAR(testing::meshVolume(both), testing::meshVolume(mesh), 1e-9 * testing::meshVolume(mesh));
+    EXPECT_NEAR(testing::meshVolume(both), testing::meshVolume(mesh),
+                1e-9 * testing::meshVolume(mesh));
 }
 
 TEST(SprocketSolid, HoleAcrossTheHubEdgeLeavesTheFaceOpenAndSaysSo) {
@@ -176,7 +184,8 @@ TEST(ChainLinkSolid, LinksAreClosedAndSpanTheirPlates) {
     for (const catalogues::ChainSize& chain : catalogues::chainCatalogue()) {
         for (const auto kind : {scene::LinkKind::Inner, scene::LinkKind::Outer}) {
             SCOPED_TRACE(std::string(chain.key));
-            EXPECT_TRUE(testing::closedManifold(chainLinkSolid({.kind = kind, .chain = chain}, kMeshTol)));
+            EXPECT_TRUE(
+                testing::closedManifold(chainLinkSolid({.kind = kind, .chain = chain}, kMeshTol)));
         }
     }
 }
@@ -193,7 +202,8 @@ TEST(BeltStrip, EveryBeltBentRoundItsPathIsAClosedSolid) {
         ASSERT_TRUE(testing::closedManifold(bent));
         // Bending keeps the band's cross-section: about its length times its section.
         const double length = fixture.path.total * fixture.path.p;
-        EXPECT_NEAR(testing::meshVolume(bent), testing::meshVolume(bendBelt(strip, fixture.path, 0)),
+        EXPECT_NEAR(testing::meshVolume(bent),
+                    testing::meshVolume(bendBelt(strip, fixture.path, 0)),
                     1e-3 * testing::meshVolume(bent));
         EXPECT_GT(testing::meshVolume(bent), length * 8 * fixture.spec.back * 0.95);
     }
@@ -218,7 +228,8 @@ TEST(BeltStrip, PointsAreSpacedForTheSmallerWheel) {
     const Mesh bent = bendBelt(strip, fixture.path, 0);
     Polyline exact;
     for (int i = 0; i < 100000; ++i) {
-        const solver::PathPoint at = solver::pathPosition(fixture.path, fixture.path.total * i / 100000);
+        const solver::PathPoint at =
+            solver::pathPosition(fixture.path, fixture.path.total * i / 100000);
         exact.push_back(at.point + Point{at.tangent.y, -at.tangent.x} * strip.y0);
     }
     std::vector<Point> mids;
