@@ -17,14 +17,6 @@
 
 namespace dentara::shell {
 
-namespace {
-
-// Commands whose feature is not in this program yet: their items stay, disabled. The manual's
-// command waits for the manual among the resources.
-const char* const kNotYetAvailable[] = {"view_3d"};  // the 3-D view
-
-}  // namespace
-
 Application::Application(DialogProvider& dialogs, QString dataFolder, QObject* parent)
     : QObject(parent),
       dataFolder_(std::move(dataFolder)),
@@ -65,7 +57,7 @@ void Application::start(const std::optional<OpenRequest>& request) {
         .openHelp = [this] { return openHelp(); },
         .quit = [this] { quit(); },
     });
-    for (const char* id : kNotYetAvailable) window_->menus().setAvailable(id, false);
+    // The manual's command waits for the manual among the resources.
     window_->menus().setAvailable("help", QFile::exists(kManualResource));
     // The manual in its own window: asked for by Shift+Help, "open in new window", or Help in
     // a window too narrow for the panel.

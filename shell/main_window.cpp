@@ -14,6 +14,7 @@
 #include "ui/overlays.h"
 #include "ui/stage_furniture.h"
 #include "views/qt/stage_view.h"
+#include "views/qt/stage_views.h"
 
 namespace dentara::shell {
 
@@ -22,10 +23,12 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     stage_ = views::createStage(this);
     stage_->setState(&state);
-    setCentralWidget(stage_);
+    // The 3-D view shares the stage's place and takes it in 3-D mode.
+    auto* stageViews = new views::StageViews(stage_, state, this);
+    setCentralWidget(stageViews);
 
-    // Over the stage: the tool row, and the info box or the manual panel in its corner.
-    furniture_ = new ui::StageFurniture(state, stage_);
+    // Over both views: the tool row, and the info box or the manual panel in its corner.
+    furniture_ = new ui::StageFurniture(state, stageViews);
 
     menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
     overlays_ = new ui::OverlayHost(this);

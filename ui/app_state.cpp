@@ -97,6 +97,10 @@ void AppState::replaceDocument(document::Document doc, ReplaceOptions options) {
     refresh(what);
     if (options.fit && viewport_)
         viewport_->showView(doc_.view ? std::optional(doc_.view->v2) : std::nullopt);
+    // Entering 3-D asked for a fit; a saved camera takes its place.
+    if (threeD && view3d_ && doc_.view->v3)
+        view3d_->setCamera(*doc_.view->v3,
+                           doc_.settings.projection != document::Projection::Perspective);
 }
 
 void AppState::newDocument() {
@@ -236,8 +240,14 @@ void AppState::attachViewport(Viewport2d* viewport) {
     viewport_ = viewport;
 }
 
+void AppState::attachView3d(Viewport3d* view) {
+    view3d_ = view;
+    view3dAvailable_ = view && view->available();
+}
+
 void AppState::setViewMode(document::ViewMode mode) {
-    if (mode == document::ViewMode::ThreeD && !view3dAvailable_) mode = document::ViewMode::TwoD;
+    if (mode == document::ViewMode::ThreeD && !view3dAvailable_ && !view3d_)
+        mode = document::ViewMode::TwoD;
     if (mode == viewMode_) return;
     viewMode_ = mode;
     scheduleAutosave();
@@ -245,7 +255,10 @@ void AppState::setViewMode(document::ViewMode mode) {
 }
 
 void AppState::zoom(ZoomTarget target, bool animate) {
-    if (viewMode_ == document::ViewMode::ThreeD) return;  // the 3-D view fits itself
+    if (viewMode_ == document::ViewMode::ThreeD) {  // every zoom frames the 3-D view
+        if (view3d_) view3d_->fit(animate);
+        return;
+    }
     if (!viewport_) return;
     viewport_->zoom(target, animate);
     if (animate) wake();
@@ -257,6 +270,7 @@ void AppState::captureView() {
     if (!visible) return;
     std::optional<document::View3d> camera;
     if (doc_.view) camera = doc_.view->v3;  // kept until a 3-D view reports its own
+    if (view3d_ && view3d_->available()) camera = view3d_->camera();
     doc_.view = document::capturedView(viewMode_, visible->c, visible->k, camera);
 }
 

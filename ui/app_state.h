@@ -25,6 +25,7 @@
 #include "persist/history.h"
 #include "persist/store.h"
 #include "ui/app_change.h"
+#include "ui/app_view3d.h"
 #include "ui/app_viewport.h"
 #include "ui/app_panels.h"
 
@@ -107,10 +108,15 @@ public:
     // ---- Views -----------------------------------------------------------------------------
     // The 2-D view the state talks to; null detaches it. Not owned.
     void attachViewport(Viewport2d* viewport);
-    // 3-D is taken only while a 3-D view is available; otherwise the mode stays 2-D.
+    // 3-D is taken only while a 3-D view is attached; otherwise the mode stays 2-D. An attached
+    // view that cannot draw shows its notice in 3-D.
     void setViewMode(document::ViewMode mode);
     void setView3dAvailable(bool available) { view3dAvailable_ = available; }
     bool view3dAvailable() const { return view3dAvailable_; }
+    // ---- The 3-D view ----
+    // The 3-D view the state talks to; null detaches it. Not owned. Its availability decides
+    // whether a saved 3-D view is shown again.
+    void attachView3d(Viewport3d* view);
     void zoom(ZoomTarget target, bool animate = true);
     // Once start-up has finished: the live view written into the document's `view`.
     void captureView();
@@ -169,6 +175,7 @@ private:
     CornerPanels panels_;
     int windowWidth_ = 0;
     Viewport2d* viewport_ = nullptr;
+    Viewport3d* view3d_ = nullptr;
     QTimer frameTimer_;
     QTimer autosaveTimer_;
     QElapsedTimer elapsed_;

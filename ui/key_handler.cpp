@@ -107,6 +107,17 @@ bool KeyHandler::handle(int key) {
         case Qt::Key_Space:
             state_.startStop();
             return true;
+        case Qt::Key_Tab: {
+            // Between the 2-D stage and the 3-D view while one of them has the keyboard; from
+            // any other control Tab moves the focus as usual.
+            const QWidget* focus = QApplication::focusWidget();
+            if (focus && focus != window_ && !focus->property(kStageProperty).toBool())
+                return false;
+            state_.setViewMode(state_.viewMode() == document::ViewMode::ThreeD
+                                   ? document::ViewMode::TwoD
+                                   : document::ViewMode::ThreeD);
+            return true;
+        }
         case Qt::Key_F:
             command = "zoom_all";
             break;

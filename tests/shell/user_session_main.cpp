@@ -86,7 +86,18 @@ void firstRun(shell::Application& program, testing_support::StubDialogs& dialogs
         if (action->isEnabled()) action->trigger();
     }
 
+    // Tab on the stage: 3-D. Offscreen there is no OpenGL, so the notice takes the stage's
+    // place, an edit still goes through, and Escape brings the 2-D stage back.
+    seen["view3dEnabled"] = window.menus().action("view_3d")->isEnabled();
+    window.stage()->setFocus();
+    QTest::keyClick(window.stage(), Qt::Key_Tab);
+    seen["modeAfterTab"] = state.viewMode() == document::ViewMode::ThreeD ? "3d" : "2d";
+    const QWidget* notice = window.findChild<QWidget*>("view3dNotice");
+    seen["noticeShown"] = notice && notice->isVisible();
     setTeeth(state, 2, 31);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                    Qt::Key_Escape);
+    seen["stageBack"] = window.stage()->isVisible();
     QTest::qWait(400);
     seen["end"] = observe(program);
     dialogs.askAnswers = {shell::Answer::No};

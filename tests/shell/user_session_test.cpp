@@ -102,6 +102,10 @@ TEST(UserSession, OpenSelectEditUndoSaveCloseAndComeBack) {
     EXPECT_EQ(savedTeeth(design, 2), 30);
     EXPECT_TRUE(isSvg(home.filePath("first.json.gear.svg"))) << "the SVG of the selection";
     EXPECT_TRUE(isBinaryStl(home.filePath("first.json.gear.stl"))) << "the STL of the selection";
+    EXPECT_TRUE(first.seen["view3dEnabled"].toBool());
+    EXPECT_EQ(first.seen["modeAfterTab"].toString(), "3d");
+    EXPECT_TRUE(first.seen["noticeShown"].toBool()) << "no OpenGL offscreen: the notice shows";
+    EXPECT_TRUE(first.seen["stageBack"].toBool());
     const QJsonObject end = first.seen["end"].toObject();
     EXPECT_EQ(end["title"].toString(), "*train.dn - Dentara");
     EXPECT_EQ(first.seen["questions"].toInt(), 1);

@@ -107,6 +107,14 @@ inline bool insidePolygon(const Polyline& poly, Point p) {
     return inside;
 }
 
+// Whether p lies in the material of `loops` (an outline with its holes), even-odd over all.
+inline bool insideLoops(const std::vector<Loop>& loops, Point p, double tolerance = 0.01) {
+    bool inside = false;
+    for (const Loop& loop : loops)
+        if (insidePolygon(flattenLoop(loop, tolerance), p)) inside = !inside;
+    return inside;
+}
+
 // Distance from p to the closed polygon's boundary.
 inline double distanceToBoundary(const Polyline& poly, Point p) {
     double best = INFINITY;

@@ -136,6 +136,59 @@ TEST_F(AppStateTest, ReplacingShowsTheSavedViewOrFitsAndTakesThreeDOnlyWithAThre
     EXPECT_EQ(state.viewMode(), document::ViewMode::TwoD);
 }
 
+// A 3-D view that records what the state asks of it.
+struct StubView3d : Viewport3d {
+    bool can = true;
+    std::vector<bool> fits;
+    std::vector<std::pair<document::View3d, bool>> cameras;
+    document::View3d live{.t = {1, 2, 0}, .y = 0.25, .p = 0.9, .d = 321.123456789};
+    bool available() const override { return can; }
+    void fit(bool glide) override { fits.push_back(glide); }
+    std::optional<document::View3d> camera() const override { return live; }
+    void setCamera(const document::View3d& saved, bool ortho) override {
+        cameras.emplace_back(saved, ortho);
+    }
+};
+
+TEST_F(AppStateTest, ThreeDZoomsFitAndTheCameraIsCapturedAndRestored) {
+    StubView3d view;
+    state.attachView3d(&view);
+    state.setViewMode(document::ViewMode::ThreeD);
+    ASSERT_EQ(state.viewMode(), document::ViewMode::ThreeD);
+    state.zoom(ZoomTarget::Selection);
+    state.zoom(ZoomTarget::All, false);
+    EXPECT_EQ(view.fits, (std::vector<bool>{true, false})) << "every zoom fits the 3-D view";
+
+    state.markReady();
+    state.captureView();
+    ASSERT_TRUE(state.document().view && state.document().view->v3);
+    EXPECT_EQ(state.document().view->mode, document::ViewMode::ThreeD);
+    EXPECT_EQ(state.document().view->v3->d, 321.1235) << "seven significant digits";
+
+    auto saved = twoGears();
+    saved.settings.projection = document::Projection::Perspective;
+    saved.view = document::View{.mode = document::ViewMode::ThreeD, .v2 = {{5, 6}, 0.25},
+                                .v3 = document::View3d{.t = {3, 4, 0}, .y = 1, .p = 0.5, .d = 90}};
+    state.setViewMode(document::ViewMode::TwoD);
+    state.replaceDocument(saved);
+    EXPECT_EQ(state.viewMode(), document::ViewMode::ThreeD);
+    ASSERT_EQ(view.cameras.size(), 1u);
+    EXPECT_EQ(view.cameras[0].first, saved.view->v3);
+    EXPECT_FALSE(view.cameras[0].second) << "perspective";
+
+    // Without OpenGL the saved 3-D view opens in 2-D, though 3-D can still be chosen (it shows
+    // the view's notice).
+    view.can = false;
+    state.attachView3d(&view);
+    state.setViewMode(document::ViewMode::TwoD);
+    state.replaceDocument(saved);
+    EXPECT_EQ(state.viewMode(), document::ViewMode::TwoD);
+    EXPECT_EQ(view.cameras.size(), 1u);
+    state.setViewMode(document::ViewMode::ThreeD);
+    EXPECT_EQ(state.viewMode(), document::ViewMode::ThreeD);
+    state.attachView3d(nullptr);
+}
+
 TEST_F(AppStateTest, TheViewIsCapturedOnlyOnceReadyWithSevenDigits) {
     state.captureView();
     EXPECT_FALSE(state.document().view);

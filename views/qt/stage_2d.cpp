@@ -184,15 +184,20 @@ void Stage2d::motion(std::span<const double> thetas) {
     if (place(thetas)) update(uncoveredRegion());
 }
 
-// The stage less the opaque widgets laid over it (the manual panel): a turning train does not
-// make them paint again with every frame.
+// The stage less the opaque widgets laid over it (the manual panel), whether they are its own
+// children or sit beside it over the stage's place: a turning train does not make them paint
+// again with every frame.
 QRegion Stage2d::uncoveredRegion() const {
     QRegion region(rect());
-    for (const QObject* child : children()) {
-        const auto* widget = qobject_cast<const QWidget*>(child);
-        if (widget && widget->isVisible() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
-            region -= widget->geometry();
-    }
+    const auto cut = [&](const QObject* object, QPoint offset) {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        if (widget && widget != this && widget->isVisible() &&
+            widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            region -= widget->geometry().translated(offset);
+    };
+    for (const QObject* child : children()) cut(child, {});
+    if (const QWidget* parent = parentWidget())
+        for (const QObject* sibling : parent->children()) cut(sibling, -pos());
     return region;
 }
 

@@ -568,28 +568,7 @@ private:
         p_.setOpacity(1);
     }
 
-    void strip(const scene::StrokeStrip& s, double x, double opacity) {
-        const double y = H_ - kBarHeight / 2.0 - scene::kStripHeight / 2.0;
-        QPen pen = cosmeticPen(colours_.readout, 1, Qt::SquareCap);
-        pen.setMiterLimit(2);
-        p_.setPen(pen);
-        p_.setOpacity(opacity);
-        p_.setTransform(QTransform::fromTranslate(std::round(x), std::round(y)));
-        p_.drawPath(polylinePath(s.lines));
-        p_.resetTransform();
-        p_.setOpacity(1);
-    }
-
-    void bar() {
-        p_.setBrush(Qt::NoBrush);
-        double x = kBarInset;
-        for (const scene::StrokeStrip& line : pic_.bar.lines) {
-            strip(line, x, kReadoutOpacity);
-            x += line.width + kBarGap;
-        }
-        if (pic_.bar.hint) strip(*pic_.bar.hint, x, kHintOpacity);
-        strip(pic_.bar.scale, scaleReadoutRect(pic_.bar, W_, H_).left(), kReadoutOpacity);
-    }
+    void bar() { paintStatusBar(p_, pic_.bar, colours_.readout, W_, H_); }
 
     QPainter& p_;
     const StagePicture& pic_;
@@ -646,6 +625,30 @@ const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QI
         backdropKey_ = key;
     }
     return backdrop_;
+}
+
+void paintStatusBar(QPainter& painter, const StageBar& bar, const QColor& colour, int width,
+                    int height) {
+    auto strip = [&](const scene::StrokeStrip& s, double x, double opacity) {
+        const double y = height - kBarHeight / 2.0 - scene::kStripHeight / 2.0;
+        QPen pen = cosmeticPen(colour, 1, Qt::SquareCap);
+        pen.setMiterLimit(2);
+        painter.setPen(pen);
+        painter.setOpacity(opacity);
+        painter.setTransform(QTransform::fromTranslate(std::round(x), std::round(y)));
+        painter.drawPath(polylinePath(s.lines));
+        painter.resetTransform();
+        painter.setOpacity(1);
+    };
+    painter.setBrush(Qt::NoBrush);
+    double x = kBarInset;
+    for (const scene::StrokeStrip& line : bar.lines) {
+        strip(line, x, kReadoutOpacity);
+        x += line.width + kBarGap;
+    }
+    if (bar.hint) strip(*bar.hint, x, kHintOpacity);
+    if (!bar.scale.lines.empty())
+        strip(bar.scale, scaleReadoutRect(bar, width, height).left(), kReadoutOpacity);
 }
 
 QRect scaleReadoutRect(const StageBar& bar, int width, int height) {

@@ -122,6 +122,11 @@ inline constexpr int kBarInset = 16;
 // The rectangle of the scale read-out on a stage of this size, pixels.
 QRect scaleReadoutRect(const StageBar& bar, int width, int height);
 
+// The status line along the bottom of a `width` × `height` surface: its lines, its fainter
+// hint and, when it has one, the scale read-out at the right end.
+void paintStatusBar(QPainter& painter, const StageBar& bar, const QColor& colour, int width,
+                    int height);
+
 // Paints the whole stage onto `painter`, whose device is `view.width` × `view.height` pixels.
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache);
 
