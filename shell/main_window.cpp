@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPalette>
 #include <QShortcut>
@@ -12,6 +13,7 @@
 #include "ui/app_state.h"
 #include "ui/menu_bar.h"
 #include "ui/overlays.h"
+#include "ui/panel/property_panel.h"
 #include "views/qt/stage_view.h"
 
 namespace dentara::shell {
@@ -21,7 +23,15 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     stage_ = views::createStage(this);
     stage_->setState(&state);
-    setCentralWidget(stage_);
+    // The property panel stands beside the stage.
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    panel_ = new ui::PropertyPanel(state, centre);
+    row->addWidget(panel_);
+    row->addWidget(stage_, 1);
+    setCentralWidget(centre);
     menus_ = new ui::MenuBar(menuBar(), QUrl(kWebsite).host(), this);
     overlays_ = new ui::OverlayHost(this);
     connect(overlays_, &ui::OverlayHost::openChanged, menus_, &ui::MenuBar::setBlocked);

@@ -1,5 +1,6 @@
-// The main window: the stage in the middle, the menu bar above, overlays over both. Closing it
-// is a request the program answers (it may ask about unsaved changes) until it quits.
+// The main window: the property panel on the left, the stage beside it, the menu bar above,
+// overlays over all. Closing it is a request the program answers (it may ask about unsaved
+// changes) until it quits.
 #pragma once
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@ namespace dentara::ui {
 class AppState;
 class MenuBar;
 class OverlayHost;
+class PropertyPanel;
 }  // namespace dentara::ui
 
 namespace dentara::views {
@@ -24,6 +26,7 @@ public:
     views::StageView* stage() const { return stage_; }
     ui::MenuBar& menus() const { return *menus_; }
     ui::OverlayHost& overlays() const { return *overlays_; }
+    ui::PropertyPanel& panel() const { return *panel_; }
 
     // Show, un-minimise, raise and give the keyboard to the stage.
     void bringForward();
@@ -41,6 +44,7 @@ private:
     views::StageView* stage_;
     ui::MenuBar* menus_;
     ui::OverlayHost* overlays_;
+    ui::PropertyPanel* panel_;
     bool closing_ = false;
 };
 

@@ -32,9 +32,9 @@ MenuState menuState(const AppState& state);
 
 // One row: a command, a submenu (`items`), or a separator (neither id nor items).
 struct MenuItem {
-    std::string id;     // command id; empty on submenus and separators
-    std::string label;  // empty on separators
-    std::string key;    // the shortcut as shown ("Ctrl+S", "F"); empty when none
+    std::string id = {};     // command id; empty on submenus and separators
+    std::string label = {};  // empty on separators
+    std::string key = {};    // the shortcut as shown ("Ctrl+S", "F"); empty when none
     std::vector<MenuItem> items{};
     bool off = false;                // disabled
     std::optional<bool> checked{};   // check items only
