@@ -184,7 +184,8 @@ void Remark::refresh(bool) {
     if (style_ == RemarkStyle::Warning && !shown.isEmpty()) shown = QStringLiteral("⚠ ") + shown;
     if (label_->text() != shown) label_->setText(shown);
     const bool visible = !text.empty();
-    if (isVisibleTo(parentWidget()) != visible) setVisible(visible);
+    // The first refresh hides an empty remark explicitly, so that a layout never shows it.
+    if (isHidden() == visible || !testAttribute(Qt::WA_WState_ExplicitShowHide)) setVisible(visible);
 }
 
 QString Remark::text() const { return label_->text(); }

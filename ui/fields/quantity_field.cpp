@@ -177,7 +177,8 @@ units::UnitContext QuantityField::context() const {
 void QuantityField::refresh(bool force) {
     const bool off = spec_.disabled && spec_.disabled();
     if (isEnabled() == off) setEnabled(!off);
-    if (edit_->hasFocus() && !force) return;
+    // Text the user is typing stays; a focused field that holds no typing shows the new value.
+    if (edit_->hasFocus() && edit_->isModified() && !force) return;
     const std::string suffix = spec_.suffix ? spec_.suffix() : std::string();
     const QString text = qs(fieldText(spec_.get(), spec_.rules, context(), suffix));
     if (edit_->text() != text) edit_->setText(text);

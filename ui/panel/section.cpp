@@ -30,8 +30,15 @@ void PanelSection::clear() {
     while (QLayoutItem* item = layout_->takeAt(0)) delete item;  // the widgets go later
 }
 
+void PanelSection::showNow(QWidget* widget) {
+    const bool hidItself = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                           widget->testAttribute(Qt::WA_WState_Hidden);
+    if (!hidItself) widget->show();
+}
+
 QWidget* PanelSection::addWidget(QWidget* widget) {
     layout_->addWidget(widget);
+    showNow(widget);
     extras_.push_back(widget);
     return widget;
 }

@@ -40,9 +40,13 @@ protected:
     template <class F>
     F* add(F* field) {
         layout_->addWidget(field);
+        showNow(field);
         fields_.push_back(field);
         return field;
     }
+    // A row added to a shown section appears at once, not after the next event (the layout
+    // would show it later), unless it hid itself (an empty remark).
+    static void showNow(QWidget* widget);
     QWidget* addWidget(QWidget* widget);
     QLabel* addHeading(const QString& text);
     QPushButton* addButton(const QString& text, const QString& tooltip, std::function<void()> action);
