@@ -95,7 +95,8 @@ CheckRow::CheckRow(QString label, std::function<bool()> get, std::function<void(
     : Field(parent), get_(std::move(get)) {
     auto* row = labelledRow(this, label);
     box_ = new QCheckBox(this);
-    row->addWidget(box_, 1);
+    row->addWidget(box_);
+    row->addStretch(1);
     connect(box_, &QCheckBox::clicked, this, [this, set = std::move(set)](bool on) {
         set(on);
         refresh();

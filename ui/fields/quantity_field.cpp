@@ -25,19 +25,6 @@ bool shiftHeld(Qt::KeyboardModifiers modifiers) { return modifiers & Qt::ShiftMo
 
 // ---- FieldEdit -----------------------------------------------------------------------------
 
-bool FieldEdit::event(QEvent* event) {
-    // The line edit's own undo would take Ctrl+Z from the program's undo of the design.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
-            event->ignore();
-            return false;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
@@ -72,7 +59,7 @@ Stepper::Stepper(int direction, QWidget* parent) : QToolButton(parent), directio
     setToolTip(kStepperTooltip);
     setFocusPolicy(Qt::NoFocus);  // Tab goes from text field to text field
     setAutoRaise(false);
-    setFixedWidth(22);
+    setFixedWidth(20);
 }
 
 void Stepper::mousePressEvent(QMouseEvent* event) {
@@ -122,7 +109,7 @@ QuantityField::QuantityField(QuantitySpec spec, QWidget* parent)
     edit_->setToolTip(spec_.title.isEmpty() ? QString(kMathTooltip) : spec_.title);
     edit_->setReadOnly(spec_.readOnly);
     edit_->setProperty("readOnlyField", spec_.readOnly);
-    edit_->setMinimumWidth(70);
+    edit_->setMinimumWidth(56);
     row->addWidget(edit_, 1);
     for (const FieldButton& b : spec_.buttons) {
         auto* button = new QPushButton(b.text, this);

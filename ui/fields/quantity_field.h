@@ -42,7 +42,7 @@ struct QuantitySpec {
 };
 
 // The text field of a quantity field: Enter commits with the Shift state, Escape shows the value
-// again and leaves, Up and Down step; the Ctrl+Z and Ctrl+Y shortcuts stay the program's.
+// again and leaves, Up and Down step. Ctrl+Z here undoes the typing, as in any text field.
 class FieldEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -53,7 +53,6 @@ signals:
     void stepRequested(int direction, bool shift);
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };

@@ -1,6 +1,7 @@
 #include "ui/panel/gears_section.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 
 #include "core/document/connections.h"
@@ -66,13 +67,15 @@ void GearsSection::rebuild() {
         },
         {}, this));
 
+    // The label above the buttons: six pictures take the panel's whole width.
     kindRow_ = new QWidget(this);
-    auto* kinds = new QHBoxLayout(kindRow_);
-    kinds->setContentsMargins(0, 0, 0, 0);
-    kinds->setSpacing(2);
-    auto* label = new QLabel(QStringLiteral("Gear type:"), kindRow_);
-    label->setFixedWidth(kLabelWidth - 40);
-    kinds->addWidget(label);
+    auto* column = new QVBoxLayout(kindRow_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(new QLabel(QStringLiteral("Gear type:"), kindRow_));
+    auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(3);
+    column->addLayout(kinds);
     for (document::Kind kind : document::kKinds) {
         auto* button = new QPushButton(kindRow_);
         button->setCheckable(true);

@@ -23,7 +23,7 @@ namespace dentara::ui {
 namespace {
 
 // The panel's width, px: room for a label column and a field with its steppers.
-constexpr int kPanelWidth = 340;
+constexpr int kPanelWidth = 384;
 // The edges fade fully while this much or more is left to scroll, px.
 constexpr int kFadeRange = 32;
 

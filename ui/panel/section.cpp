@@ -1,6 +1,9 @@
 #include "ui/panel/section.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
 
 #include "ui/app_state.h"
 
@@ -17,6 +20,15 @@ void PanelSection::refresh() {
 }
 
 void PanelSection::clear() {
+    // A row that goes while it has the focus hands it to the panel's column (which stays shown
+    // when this section hides), not to the next field in the chain: Ctrl+Z and the plain keys
+    // then act on the design again. Typing it held is dropped, not committed on the way out.
+    QWidget* focus = QApplication::focusWidget();
+    auto holdsFocus = [focus](QWidget* w) { return focus && (w == focus || w->isAncestorOf(focus)); };
+    if (std::ranges::any_of(fields_, holdsFocus) || std::ranges::any_of(extras_, holdsFocus)) {
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) line->setModified(false);
+        (parentWidget() ? parentWidget() : this)->setFocus();
+    }
     for (QWidget* widget : fields_) {
         widget->hide();
         widget->deleteLater();
