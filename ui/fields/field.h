@@ -9,7 +9,7 @@
 namespace dentara::ui {
 
 // Labels line up in one column this wide (px), so that the fields start at one edge.
-inline constexpr int kLabelWidth = 122;
+inline constexpr int kLabelWidth = 140;
 
 class Field : public QWidget {
     Q_OBJECT

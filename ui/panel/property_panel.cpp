@@ -23,14 +23,14 @@ namespace dentara::ui {
 namespace {
 
 // The panel's width, px: room for a label column and a field with its steppers.
-constexpr int kPanelWidth = 384;
+constexpr int kPanelWidth = 400;
 // The edges fade fully while this much or more is left to scroll, px.
 constexpr int kFadeRange = 32;
 
 // The look of the rows, over the palette of the theme.
 constexpr const char* kPanelStyle = R"(
 QLabel[heading="true"] { font-weight: bold; padding-top: 6px; }
-QLabel[remark="note"] { color: palette(placeholder-text); }
+QLabel[remark="note"] { font-style: italic; }
 QLabel[remark="warning"] { color: #d9822b; }
 QLineEdit[bad="true"] { border: 1px solid #e0902c; background: rgba(224, 144, 44, 40); }
 QLineEdit[readOnlyField="true"] { color: palette(placeholder-text); }
@@ -85,6 +85,8 @@ PropertyPanel::PropertyPanel(AppState& state, QWidget* parent)
     setStyleSheet(kPanelStyle);
 
     content_ = new QWidget;
+    content_->setAutoFillBackground(true);
+    content_->setFocusPolicy(Qt::ClickFocus);  // a click beside the fields leaves them
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(10, 8, 10, 12);
     column->setSpacing(6);
@@ -168,6 +170,18 @@ QPushButton* PropertyPanel::button(const QString& text, int nth) const {
     for (QPushButton* b : content_->findChildren<QPushButton*>())
         if (b->isVisibleTo(content_) && b->text() == text && nth-- == 0) return b;
     return nullptr;
+}
+
+void PropertyPanel::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    // The style sheet reads the palette when a widget is polished: a new theme polishes anew,
+    // and the kind pictures take the new text colour.
+    if (event->type() == QEvent::PaletteChange && !restyling_) {
+        restyling_ = true;
+        setStyleSheet(kPanelStyle);
+        restyling_ = false;
+        refreshAll();
+    }
 }
 
 void PropertyPanel::resizeEvent(QResizeEvent* event) {

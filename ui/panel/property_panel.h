@@ -48,6 +48,7 @@ public:
     QPushButton* button(const QString& text, int nth = 0) const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -67,6 +68,7 @@ private:
     FadeEdge* bottomFade_;
     std::string signature_;
     int builds_ = 0;
+    bool restyling_ = false;
 };
 
 }  // namespace dentara::ui
