@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench/qt/qt_bench_main.h"
 #include "bench/trains.h"
 #include "core/document/editing.h"
 #include "ui/app_state.h"
@@ -58,11 +59,4 @@ BENCHMARK(BM_PanelRebuildPlanetary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return dentara::bench::runQtBenchmarks(argc, argv); }

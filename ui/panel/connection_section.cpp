@@ -18,12 +18,6 @@ using document::Document;
 using document::Kind;
 using document::Object;
 
-constexpr double kDeg = std::numbers::pi / 180;
-
-const Object* objectIn(const AppState& state, ObjectId id) {
-    return document::findObject(state.document(), id);
-}
-
 // The share the loads give a branch while its own share is automatic.
 double currentShare(const AppState& state, ObjectId id) {
     const Object* object = objectIn(state, id);
@@ -43,7 +37,7 @@ QuantitySpec placementAngleSpec(AppState& state, ObjectId id, QString label, QSt
         .label = std::move(label),
         .rules = {.quantity = units::Quantity::Angle,
                   .drag = DragRange{.min = -std::numbers::pi, .max = std::numbers::pi,
-                                    .snap = 0.5 * kDeg}},
+                                    .snap = 0.5 * document::kDegree}},
         .get = [s, id] {
             const Object* o = objectIn(*s, id);
             return o ? o->angle : kNoNumber;
@@ -64,9 +58,9 @@ ConnectionSection::ConnectionSection(AppState& state, QWidget* parent)
 
 void ConnectionSection::rebuild() {
     clear();
-    const Document& doc = state_.document();
-    const Object* object = doc.selectedId ? document::findObject(doc, *doc.selectedId) : nullptr;
+    const Object* object = selected();
     if (!object) return;
+    const Document& doc = state_.document();
     const ObjectId id = object->id;
     const Kind kind = document::kindOf(*object);
     AppState* state = &state_;

@@ -34,6 +34,19 @@ const E* entryOf(const AppState& state, ObjectId id) {
     return found == objects.end() ? nullptr : std::get_if<E>(&found->second);
 }
 
+// The record `member` of the kind parameters P of object `id`.
+template <class P, class R>
+RecordRef<R> recordOf(ObjectId id, R P::*member) {
+    return {[id, member](const Document& d) -> const R* {
+                const P* p = paramsIn<P>(d, id);
+                return p ? &(p->*member) : nullptr;
+            },
+            [id, member](Document& d) -> R* {
+                P* p = paramsIn<P>(d, id);
+                return p ? &(p->*member) : nullptr;
+            }};
+}
+
 double centreOf(const std::shared_ptr<const catalogues::HoleSet>& holes) {
     return holes ? holes->centre : 0;
 }
@@ -44,9 +57,7 @@ HolesSection::HolesSection(AppState& state, QWidget* parent) : PanelSection(stat
 
 void HolesSection::rebuild() {
     clear();
-    const Document& doc = state_.document();
-    const document::Object* object =
-        doc.selectedId ? document::findObject(doc, *doc.selectedId) : nullptr;
+    const document::Object* object = selected();
     if (!object || document::kindOf(*object) == Kind::Rack) return;
     const ObjectId id = object->id;
     const AppState* state = &state_;
@@ -55,25 +66,9 @@ void HolesSection::rebuild() {
     switch (document::kindOf(*object)) {
         case Kind::Gear: {
             using P = document::GearParams;
-            addHoleEditor(id, QStringLiteral("Center hole"),
-                          {[id](const Document& d) -> const Hole* {
-                               const auto* p = paramsIn<P>(d, id);
-                               return p ? &p->hole : nullptr;
-                           },
-                           [id](Document& d) -> Hole* {
-                               auto* p = paramsIn<P>(d, id);
-                               return p ? &p->hole : nullptr;
-                           }});
+            addHoleEditor(id, QStringLiteral("Center hole"), recordOf(id, &P::hole));
             addScrewEditor(
-                id, QStringLiteral("Screw holes"),
-                {[id](const Document& d) -> const Screws* {
-                     const auto* p = paramsIn<P>(d, id);
-                     return p ? &p->screws : nullptr;
-                 },
-                 [id](Document& d) -> Screws* {
-                     auto* p = paramsIn<P>(d, id);
-                     return p ? &p->screws : nullptr;
-                 }},
+                id, QStringLiteral("Screw holes"), recordOf(id, &P::screws),
                 [state, id] {
                     const auto* g = entryOf<pass::GearGeometry>(*state, id);
                     const auto* p = paramsIn<P>(state->document(), id);
@@ -89,15 +84,7 @@ void HolesSection::rebuild() {
         case Kind::Internal: {
             using P = document::InternalParams;
             addScrewEditor(
-                id, QStringLiteral("Rim screw holes"),
-                {[id](const Document& d) -> const Screws* {
-                     const auto* p = paramsIn<P>(d, id);
-                     return p ? &p->screws : nullptr;
-                 },
-                 [id](Document& d) -> Screws* {
-                     auto* p = paramsIn<P>(d, id);
-                     return p ? &p->screws : nullptr;
-                 }},
+                id, QStringLiteral("Rim screw holes"), recordOf(id, &P::screws),
                 [state, id] {
                     const auto* g = entryOf<pass::InternalGeometry>(*state, id);
                     const auto* p = paramsIn<P>(state->document(), id);
@@ -112,26 +99,10 @@ void HolesSection::rebuild() {
         }
         case Kind::Planetary: {
             using P = document::PlanetaryParams;
-            for (const bool sun : {true, false})
-                addHoleEditor(id, sun ? QStringLiteral("Sun gear hole") : QStringLiteral("Planet gear holes"),
-                              {[id, sun](const Document& d) -> const Hole* {
-                                   const auto* p = paramsIn<P>(d, id);
-                                   return p ? (sun ? &p->sunHole : &p->planetHole) : nullptr;
-                               },
-                               [id, sun](Document& d) -> Hole* {
-                                   auto* p = paramsIn<P>(d, id);
-                                   return p ? (sun ? &p->sunHole : &p->planetHole) : nullptr;
-                               }});
+            addHoleEditor(id, QStringLiteral("Sun gear hole"), recordOf(id, &P::sunHole));
+            addHoleEditor(id, QStringLiteral("Planet gear holes"), recordOf(id, &P::planetHole));
             addScrewEditor(
-                id, QStringLiteral("Ring gear screw holes"),
-                {[id](const Document& d) -> const Screws* {
-                     const auto* p = paramsIn<P>(d, id);
-                     return p ? &p->ringScrews : nullptr;
-                 },
-                 [id](Document& d) -> Screws* {
-                     auto* p = paramsIn<P>(d, id);
-                     return p ? &p->ringScrews : nullptr;
-                 }},
+                id, QStringLiteral("Ring gear screw holes"), recordOf(id, &P::ringScrews),
                 [state, id] {
                     const auto* g = entryOf<pass::PlanetaryGeometry>(*state, id);
                     const auto* p = paramsIn<P>(state->document(), id);

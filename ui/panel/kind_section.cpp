@@ -51,8 +51,7 @@ KindSection::KindSection(AppState& state, QWidget* parent) : PanelSection(state,
 
 void KindSection::rebuild() {
     clear();
-    const Document& doc = state_.document();
-    const Object* object = doc.selectedId ? document::findObject(doc, *doc.selectedId) : nullptr;
+    const Object* object = selected();
     if (!object) return;
     const ObjectId id = object->id;
     const Kind kind = document::kindOf(*object);

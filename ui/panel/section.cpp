@@ -83,6 +83,15 @@ bool PanelSection::imperial() const {
     return state_.settings().unitSystem == document::UnitSystem::Imperial;
 }
 
+const document::Object* PanelSection::selected() const {
+    const document::Document& doc = state_.document();
+    return doc.selectedId ? document::findObject(doc, *doc.selectedId) : nullptr;
+}
+
+const document::Object* objectIn(const AppState& state, ObjectId id) {
+    return document::findObject(state.document(), id);
+}
+
 std::string joined(std::initializer_list<std::string_view> parts) {
     std::string text;
     for (std::string_view part : parts) text.append(part);

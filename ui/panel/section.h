@@ -37,6 +37,9 @@ public:
     const std::vector<Field*>& fields() const { return fields_; }
 
 protected:
+    // The selected object, or null.
+    const document::Object* selected() const;
+
     template <class F>
     F* add(F* field) {
         layout_->addWidget(field);
@@ -85,6 +88,9 @@ P* paramsIn(document::Document& doc, ObjectId id) {
     document::Object* object = document::findObject(doc, id);
     return object ? std::get_if<P>(&object->params) : nullptr;
 }
+
+// The object `id` of the state's document, or null.
+const document::Object* objectIn(const AppState& state, ObjectId id);
 
 // Not a number: what a getter gives when its object is gone (the field then shows nothing).
 inline constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();

@@ -18,12 +18,6 @@ using document::Document;
 using document::Kind;
 using document::Object;
 
-constexpr double kDeg = std::numbers::pi / 180;
-
-const Object* objectIn(const AppState& state, ObjectId id) {
-    return document::findObject(state.document(), id);
-}
-
 std::string helixKey(ObjectId id, std::string_view field) {
     return joined({"f:", std::to_string(id.value), ":helix:", field});
 }
@@ -57,8 +51,7 @@ ThreeDSection::ThreeDSection(AppState& state, QWidget* parent) : PanelSection(st
 
 void ThreeDSection::rebuild() {
     clear();
-    const Document& doc = state_.document();
-    const Object* object = doc.selectedId ? document::findObject(doc, *doc.selectedId) : nullptr;
+    const Object* object = selected();
     if (!object) return;
     const ObjectId id = object->id;
     const Kind kind = document::kindOf(*object);
@@ -115,7 +108,7 @@ void ThreeDSection::addHelixFields(ObjectId id, bool planetary) {
         QuantitySpec angle{
             .label = QStringLiteral("Helix angle:"),
             .rules = {.quantity = units::Quantity::Angle,
-                      .drag = DragRange{.min = 0, .max = 45 * kDeg, .snap = 0.5 * kDeg}},
+                      .drag = DragRange{.min = 0, .max = 45 * document::kDegree, .snap = 0.5 * document::kDegree}},
             .get = [helix] {
                 const document::Helix* h = helix();
                 return h ? h->angle : kNoNumber;
@@ -216,10 +209,10 @@ void ThreeDSection::addChainFields(ObjectId id) {
     QuantitySpec chamfer{
         .label = QStringLiteral("Tooth chamfer:"),
         .rules = {.quantity = units::Quantity::Angle,
-                  .drag = DragRange{.min = 0, .max = 45 * kDeg, .snap = 0.5 * kDeg}},
+                  .drag = DragRange{.min = 0, .max = 45 * document::kDegree, .snap = 0.5 * document::kDegree}},
         .get = [state, id] {
             const auto* p = paramsIn<document::ChainParams>(state->document(), id);
-            return p ? p->chamfer.value_or(10 * kDeg) : kNoNumber;
+            return p ? p->chamfer.value_or(10 * document::kDegree) : kNoNumber;
         },
         .set = [state, id](double a, bool) {
             state->edit(fieldKey(id, "chamfer"), [&](Document& doc) {

@@ -13,7 +13,6 @@ namespace {
 
 using document::Document;
 
-constexpr double kDeg = std::numbers::pi / 180;
 // Millimetres in an inch: the diametral pitch is 25.4 / module.
 constexpr double kInch = 25.4;
 
@@ -74,9 +73,9 @@ QuantitySpec pressureAngleSpec(AppState& state, ObjectId id) {
         .label = QStringLiteral("Pressure angle (PA):"),
         .rules = {.quantity = units::Quantity::Angle,
                   .step = [](double a, int direction, bool shift) {
-                      return a + direction * (shift ? 5 : 0.5) * kDeg;
+                      return a + direction * (shift ? 5 : 0.5) * document::kDegree;
                   },
-                  .drag = DragRange{.min = 14.5 * kDeg, .max = 30 * kDeg, .snap = 0.5 * kDeg}},
+                  .drag = DragRange{.min = 14.5 * document::kDegree, .max = 30 * document::kDegree, .snap = 0.5 * document::kDegree}},
         .get = [s, id] {
             const document::Object* o = document::findObject(s->document(), id);
             const auto a = o ? document::pressureAngleOf(*o) : std::nullopt;
