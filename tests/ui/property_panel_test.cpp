@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "core/catalogues/chains.h"
 #include "core/document/shared_parameters.h"
 #include "core/document/train_fixtures.h"
 #include "support/qt_support.h"
@@ -222,6 +223,40 @@ TEST_F(PanelTest, ARackInLengthModeShowsItsLengthInsteadOfTheMargin) {
     QTest::mouseClick(panel->button("Length"), Qt::LeftButton);
     EXPECT_EQ(panel->quantity("End margin:"), nullptr);
     EXPECT_NE(panel->quantity("Length (teeth):"), nullptr);
+}
+
+TEST_F(PanelTest, AWheelDistanceTakesItsOwnTextWithTheRealDistanceBack) {
+    state.addChild(Kind::Chain);
+    QuantityField* distance = field("Wheel distance (D):");
+    ASSERT_NE(distance, nullptr);
+    ASSERT_TRUE(distance->input()->text().contains('(')) << "the real distance in brackets";
+    const bool couldUndo = state.canUndo();
+    const auto before = state.document();
+    distance->input()->setFocus();
+    QTest::keyClick(distance->input(), Qt::Key_Return);
+    EXPECT_FALSE(distance->isBad());
+    EXPECT_EQ(state.document(), before);
+    EXPECT_EQ(state.canUndo(), couldUndo);
+}
+
+TEST_F(PanelTest, AHubOnOneSideIsProposedWithinThePlateClearance) {
+    const auto id = state.addChild(Kind::Chain);
+    ASSERT_TRUE(id);
+    state.setView3dAvailable(true);
+    state.setViewMode(document::ViewMode::ThreeD);
+    QPushButton* oneSide = panel->button("One side");
+    ASSERT_NE(oneSide, nullptr);
+    QTest::mouseClick(oneSide, Qt::LeftButton);
+    const auto& set = std::get<document::ChainParams>(state.document().objects.at(*id).params);
+    const auto& entry = std::get<pass::ChainGeometry>(state.geometry().objects.at(*id));
+    const document::Hub& hub = set.wheels[0].hub;
+    EXPECT_EQ(hub.side, document::HubSide::One);
+    EXPECT_GT(hub.d / 2, entry.hubs[0].limits.rMin);
+    EXPECT_LE(hub.d / 2, entry.hubs[0].limits.rMax + 0.25) << "rounded to 0.5 mm at most";
+    EXPECT_GE(hub.w, catalogues::widthOverPlates(entry.chain) - 0.25);
+    EXPECT_TRUE(entry.hubs[0].hub) << "the proposed hub is built";
+    EXPECT_NE(panel->quantity("Hub Ø:"), nullptr);
+    EXPECT_TRUE(panel->quantity("Hub Ø:")->input()->text().contains("(max "));
 }
 
 }  // namespace

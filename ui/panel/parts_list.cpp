@@ -38,6 +38,9 @@ PartsList::PartsList(AppState& state, QWidget* parent) : Field(parent), state_(s
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setProperty("partsList", true);
+    // Long lines end in "…" with the whole line as their tooltip, never a sideways scroll.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
     row->addWidget(list_);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const ObjectId id{item->data(Qt::UserRole).toInt()};
@@ -62,7 +65,7 @@ void PartsList::refresh(bool) {
         const QString text = (warned ? QStringLiteral("⚠ ") : QString()) + qs(partLine(state_, id));
         if (item->text() != text) item->setText(text);
         if (item->data(Qt::UserRole).toInt() != id.value) item->setData(Qt::UserRole, id.value);
-        const QString tip = warned ? QStringLiteral("Warning") : QString();
+        const QString tip = warned ? QStringLiteral("Warning") : text;
         if (item->toolTip() != tip) item->setToolTip(tip);
         const bool on = selected == id;
         if (item->data(Qt::UserRole + 1).toBool() != on) {
