@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "support/qt_support.h"
 #include "ui/app_state.h"
 #include "ui/fields/quantity_field.h"
+#include "ui/panel/drives_section.h"
 #include "ui/panel/gears_section.h"
 #include "ui/panel/holes_section.h"
 
@@ -257,6 +259,33 @@ TEST_F(PanelTest, AHubOnOneSideIsProposedWithinThePlateClearance) {
     EXPECT_TRUE(entry.hubs[0].hub) << "the proposed hub is built";
     EXPECT_NE(panel->quantity("Hub Ø:"), nullptr);
     EXPECT_TRUE(panel->quantity("Hub Ø:")->input()->text().contains("(max "));
+}
+
+TEST_F(PanelTest, AMemberDriveShowsItsCoupledLoadAndCanBeRemoved) {
+    const auto set = state.addChild(Kind::Planetary);
+    ASSERT_TRUE(set);
+    // The ring, fixed by default, gets a drive of its own.
+    QPushButton* drive = panel->button("Drive", 2);
+    ASSERT_NE(drive, nullptr);
+    QTest::mouseClick(drive, Qt::LeftButton);
+    ASSERT_EQ(state.document().drives.size(), 2u);
+    const QString heading = QStringLiteral("Drive 2: #%1 Ring Gear").arg(set->value);
+    bool headed = false;
+    for (QLabel* label : panel->drives().findChildren<QLabel*>())
+        headed = headed || label->text() == heading;
+    EXPECT_TRUE(headed) << heading.toStdString();
+    QuantityField* memberLoad = panel->quantity("Load:", 1);
+    ASSERT_NE(memberLoad, nullptr);
+    EXPECT_TRUE(memberLoad->input()->isReadOnly());
+    EXPECT_EQ(memberLoad->plus(), nullptr);
+    EXPECT_TRUE(memberLoad->input()->toolTip().startsWith("Worked out from Drive 1"));
+    EXPECT_FALSE(memberLoad->input()->text().isEmpty());
+
+    QTest::mouseClick(panel->button("Remove drive"), Qt::LeftButton);
+    EXPECT_EQ(state.document().drives.size(), 1u);
+    EXPECT_EQ(panel->button("Remove drive"), nullptr);
+    ASSERT_TRUE(state.undo());
+    EXPECT_EQ(state.document().drives.size(), 2u);
 }
 
 }  // namespace
