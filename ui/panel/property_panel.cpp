@@ -41,6 +41,15 @@ QPushButton[kindButton="true"]:checked { background: palette(highlight); }
 QToolButton { padding: 0px; }
 )";
 
+// What the drive rows are built from.
+std::string drivesSignature(const document::Document& doc) {
+    std::string s(document::toString(doc.settings.unitSystem));
+    for (const document::Drive& drive : doc.drives)
+        s.append("|").append(std::to_string(drive.id.value)).append(":").append(
+            document::toString(drive.load.mode));
+    return s;
+}
+
 }  // namespace
 
 // A strip over the top or bottom edge of the viewport that fades the rows under it into the
@@ -129,7 +138,13 @@ void PropertyPanel::render(bool force) {
         const document::Document& doc = state_.document();
         const bool selected = doc.selectedId && document::findObject(doc, *doc.selectedId);
         const bool threeD = state_.viewMode() == document::ViewMode::ThreeD;
-        drives_->rebuild();
+        // The drive rows depend only on the drives, their load modes and the units: a new
+        // selection keeps them.
+        std::string drives = drivesSignature(state_.document());
+        if (force || drives != drivesSignature_) {
+            drivesSignature_ = std::move(drives);
+            drives_->rebuild();
+        }
         // Hidden sections hold no rows: the 2-D ones in 3-D and the other way round.
         for (PanelSection* section : std::initializer_list<PanelSection*>{connection_, kind_, holes_}) {
             if (selected && !threeD)

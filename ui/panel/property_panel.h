@@ -67,6 +67,7 @@ private:
     FadeEdge* topFade_;
     FadeEdge* bottomFade_;
     std::string signature_;
+    std::string drivesSignature_;
     int builds_ = 0;
     bool restyling_ = false;
 };
