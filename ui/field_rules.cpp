@@ -99,16 +99,21 @@ double defaultStep(units::Quantity quantity, bool integer, units::UnitSystem sys
     using units::Quantity;
     if (integer) return shift ? 10 : 1;
     switch (quantity) {
-        case Quantity::Speed: return shift ? 0.1 : 1;
-        case Quantity::Percent: return shift ? 1 : 10;
-        case Quantity::Angle: return shift ? 1 : 22.5;
-        case Quantity::Plain: return shift ? 0.1 : 0.01;
+        case Quantity::Speed:
+            return shift ? 0.1 : 1;
+        case Quantity::Percent:
+            return shift ? 1 : 10;
+        case Quantity::Angle:
+            return shift ? 1 : 22.5;
+        case Quantity::Plain:
+            return shift ? 0.1 : 0.01;
         case Quantity::Length:
             if (system == units::UnitSystem::Imperial) return shift ? 10.0 / 16 : 1.0 / 16;
             return shift ? 10 : 1;
         case Quantity::Torque:
         case Quantity::Power:
-        case Quantity::Force: return shift ? 10 : 1;
+        case Quantity::Force:
+            return shift ? 10 : 1;
     }
     return 1;
 }

@@ -24,7 +24,7 @@ struct FieldView {
 struct DragRange {
     double min = 0;
     double max = 1;
-    bool log = false;            // logarithmic scale (the module, the curve tolerance)
+    bool log = false;                 // logarithmic scale (the module, the curve tolerance)
     std::optional<double> snap = {};  // rounding step of the dragged value
 };
 
@@ -81,7 +81,7 @@ double limitValue(double value, const FieldRules& rules);
 // What Enter (or leaving the field) does with typed text.
 struct Commit {
     enum class Kind { Bad, Nothing, Apply } kind = Kind::Nothing;
-    double value = 0;   // Apply: the value to set, already limited
+    double value = 0;        // Apply: the value to set, already limited
     std::string error = {};  // Bad: the message for the field's tooltip
 };
 Commit commitText(std::string_view text, double current, bool shift, const FieldRules& rules,

@@ -59,4 +59,6 @@ BENCHMARK(BM_PanelRebuildPlanetary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return dentara::bench::runQtBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return dentara::bench::runQtBenchmarks(argc, argv);
+}

@@ -17,7 +17,9 @@ using units::UnitSystem;
 const UnitContext kMetric{};
 const UnitContext kImperial{.unitSystem = UnitSystem::Imperial};
 
-FieldRules length() { return {.quantity = Quantity::Length}; }
+FieldRules length() {
+    return {.quantity = Quantity::Length};
+}
 
 TEST(FieldRules, TypedTextReadsWithUnitsAndIgnoresAShownSuffix) {
     struct Case {
@@ -128,8 +130,7 @@ TEST(FieldRules, ALogDragCrossesTheRangeIn400PixelsAndShiftATenth) {
                          .drag = DragRange{.min = -60, .max = 60, .snap = 0.1}};
     EXPECT_NEAR(dragValue(0, 100, false, rpm, kMetric), 30, 1e-9);
     EXPECT_NEAR(dragValue(0, 1, false, rpm, kMetric), 0.3, 1e-9) << "snapped to 0.1";
-    const FieldRules limited{.min = [] { return 0.0; },
-                             .drag = DragRange{.min = 0, .max = 10}};
+    const FieldRules limited{.min = [] { return 0.0; }, .drag = DragRange{.min = 0, .max = 10}};
     EXPECT_EQ(dragValue(1, -400, false, limited, kMetric), 0) << "held by the field's limits";
 }
 
@@ -138,8 +139,8 @@ TEST(FieldRules, ADragWithoutARangeStepsOncePer12Pixels) {
     struct Case {
         double start, dx, expected;
     };
-    for (const Case& c : {Case{1, 30, 3}, Case{1, 11, 1}, Case{5, -24, 3}, Case{2, -60, 1},
-                          Case{23, 100, 24}}) {
+    for (const Case& c :
+         {Case{1, 30, 3}, Case{1, 11, 1}, Case{5, -24, 3}, Case{2, -60, 1}, Case{23, 100, 24}}) {
         SCOPED_TRACE(c.dx);
         EXPECT_EQ(dragValue(c.start, c.dx, false, count, kMetric), c.expected);
     }

@@ -19,10 +19,16 @@ TEST(PanelRules, ModuleStepsMetricAndImperial) {
         double expected;
     };
     const Case cases[] = {
-        {2.1, -1, false, 1.1}, {1.9, 1, false, 2.1},  {0.5, 1, false, 0.6},
-        {2, -1, false, 1.8},   {1, -1, false, 0.9},   {0.1, -1, false, 0.05},
-        {3, 1, false, 4},      {25.4 / 4, 1, true, 25.4 / 3.8},  // P 4 → 3.8: coarser
-        {25.4 / 8, -1, true, 25.4 / 8.5}, {25.4 / 12, 1, true, 25.4 / 11},
+        {2.1, -1, false, 1.1},
+        {1.9, 1, false, 2.1},
+        {0.5, 1, false, 0.6},
+        {2, -1, false, 1.8},
+        {1, -1, false, 0.9},
+        {0.1, -1, false, 0.05},
+        {3, 1, false, 4},
+        {25.4 / 4, 1, true, 25.4 / 3.8},  // P 4 → 3.8: coarser
+        {25.4 / 8, -1, true, 25.4 / 8.5},
+        {25.4 / 12, 1, true, 25.4 / 11},
         {25.4 / 0.6, 1, true, 25.4 / 0.5},  // P never below 0.5
     };
     for (const Case& c : cases) {
@@ -70,8 +76,8 @@ TEST(PanelRules, AHubSideKeepsGoodSizesAndProposesTheRest) {
     EXPECT_EQ(proposed.d, 14.5);  // 2·min(9, max(6, 7.2)) = 14.4 → 14.5
     EXPECT_EQ(proposed.w, 5.5);   // max(2.8, 5.3) → 5.5
     EXPECT_LE(proposed.d / 2, 9 + 0.25);
-    const document::Hub kept = withHubSide({.side = HubSide::One, .d = 12, .w = 8}, HubSide::Both,
-                                           4, 9, 2.8, 5.3);
+    const document::Hub kept =
+        withHubSide({.side = HubSide::One, .d = 12, .w = 8}, HubSide::Both, 4, 9, 2.8, 5.3);
     EXPECT_EQ(kept.d, 12);
     EXPECT_EQ(kept.w, 8);
 }

@@ -22,10 +22,10 @@
 #include "ui/fields/quantity_field.h"
 #include "ui/panel/connection_section.h"
 #include "ui/panel/drives_section.h"
+#include "ui/panel/gears_section.h"
 #include "ui/panel/holes_section.h"
 #include "ui/panel/kind_section.h"
 #include "ui/panel/parts_list.h"
-#include "ui/panel/gears_section.h"
 #include "ui/panel/property_panel.h"
 #include "ui/panel/three_d_section.h"
 
@@ -124,7 +124,8 @@ struct PanelSession : ::testing::Test {
         if (auto* select = dynamic_cast<SelectRow*>(field)) {
             QComboBox* combo = select->combo();
             combo->setFocus();
-            QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(combo,
+                            combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
             return true;
         }
         if (auto* check = dynamic_cast<CheckRow*>(field)) {
@@ -156,8 +157,8 @@ struct PanelSession : ::testing::Test {
             EXPECT_NE(design(state()), before) << "the row changed nothing";
             undoKey();
             EXPECT_TRUE(design(state()) == before)
-                << "one Ctrl+Z takes the change back; differs in" << differences(design(state()), before)
-                << "; undo possible: " << state().canUndo();
+                << "one Ctrl+Z takes the change back; differs in"
+                << differences(design(state()), before) << "; undo possible: " << state().canUndo();
             QTest::qWait(1);
         }
         return walked;
@@ -167,13 +168,15 @@ struct PanelSession : ::testing::Test {
 TEST_F(PanelSession, ANewUserTypesTheToothCountOfTheSecondGear) {
     start(makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
     QTest::qWait(400);
-    ASSERT_FALSE(program.window().windowTitle().contains('*')) << program.window().windowTitle().toStdString();
+    ASSERT_FALSE(program.window().windowTitle().contains('*'))
+        << program.window().windowTitle().toStdString();
     clickPart(2);
     ASSERT_EQ(state().document().selectedId, ObjectId{2});
     const QString lineBefore = panel().gears().parts()->list()->item(1)->text();
 
     type(panel().quantity("Number of teeth (N):"), "36");
-    const auto& gear2 = std::get<document::GearParams>(state().document().objects.at(ObjectId{2}).params);
+    const auto& gear2 =
+        std::get<document::GearParams>(state().document().objects.at(ObjectId{2}).params);
     EXPECT_EQ(gear2.N, 36);
     const auto& placed = state().kinematics().states.at(ObjectId{2});
     EXPECT_NEAR(std::hypot(placed.x, placed.y), 51, 1e-9) << "(15 + 36) · 2 / 2";
@@ -185,7 +188,8 @@ TEST_F(PanelSession, ANewUserTypesTheToothCountOfTheSecondGear) {
 
     clickPart(1);
     type(panel().quantity("Number of teeth (N):"), "24", Qt::ShiftModifier);
-    const auto& gear1 = std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params);
+    const auto& gear1 =
+        std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params);
     EXPECT_EQ(gear1.N, 24);
     EXPECT_NEAR(gear1.module, 1.25, 1e-12);
     EXPECT_EQ(panel().quantity("Pitch diameter (D):")->input()->text(), "30 mm");
@@ -193,12 +197,12 @@ TEST_F(PanelSession, ANewUserTypesTheToothCountOfTheSecondGear) {
 
 TEST_F(PanelSession, EveryFieldOfEveryKindChangesTheDesignAndOneCtrlZUndoesIt) {
     start(makeTrain({{1, Kind::Gear},
-                                       {2, Kind::Internal, 1, Connection::Axle, 0},
-                                       {3, Kind::Rack, 1, Connection::Mesh, 0},
-                                       {4, Kind::Planetary, 1, Connection::Axle, 0},
-                                       {5, Kind::Chain, 1, Connection::Axle, 0},
-                                       {6, Kind::Belt, 1, Connection::Axle, 0},
-                                       {7, Kind::Gear, 3, Connection::Mesh, 40}}));
+                     {2, Kind::Internal, 1, Connection::Axle, 0},
+                     {3, Kind::Rack, 1, Connection::Mesh, 0},
+                     {4, Kind::Planetary, 1, Connection::Axle, 0},
+                     {5, Kind::Chain, 1, Connection::Axle, 0},
+                     {6, Kind::Belt, 1, Connection::Axle, 0},
+                     {7, Kind::Gear, 3, Connection::Mesh, 40}}));
     state().setView3dAvailable(true);
     int walked = 0;
     for (int id = 1; id <= 7; ++id) {

@@ -44,7 +44,8 @@ struct PanelTest : ::testing::Test {
 
     void SetUp() override {
         state.attachViewport(&viewport);
-        state.replaceDocument(makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
+        state.replaceDocument(
+            makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
         panel = std::make_unique<PropertyPanel>(state);
         panel->resize(340, 2000);
         panel->show();

@@ -27,10 +27,11 @@ QuantitySpec specFor(Held& held, FieldRules rules) {
     return {.label = QStringLiteral("Value:"),
             .rules = std::move(rules),
             .get = [&held] { return held.value; },
-            .set = [&held](double v, bool shift) {
-                held.value = v;
-                held.sets.emplace_back(v, shift);
-            }};
+            .set =
+                [&held](double v, bool shift) {
+                    held.value = v;
+                    held.sets.emplace_back(v, shift);
+                }};
 }
 
 void typeAndEnter(QuantityField& field, const QString& text,
@@ -77,7 +78,8 @@ TEST(QuantityField, ABadUnitFlagsTheFieldAndKeepsTheValue) {
     EXPECT_TRUE(held.sets.empty());
     EXPECT_EQ(held.value, 5);
     EXPECT_TRUE(field.isBad());
-    EXPECT_TRUE(field.input()->toolTip().contains("furlongs")) << field.input()->toolTip().toStdString();
+    EXPECT_TRUE(field.input()->toolTip().contains("furlongs"))
+        << field.input()->toolTip().toStdString();
     EXPECT_EQ(field.input()->text(), "5 mm") << "the current value is shown again";
     typeAndEnter(field, "6");
     EXPECT_FALSE(field.isBad()) << "a good commit clears the mark";
@@ -114,9 +116,10 @@ TEST(QuantityField, AnIntegerFieldClampsAndArrowsStep) {
 TEST(QuantityField, SteppersClickAndDrag) {
     // The module: a log drag over 0.2 … 12.
     Held module{.value = 0.2};
-    QuantityField logField(specFor(module, {.min = [] { return 0.05; },
-                                            .max = [] { return 100.0; },
-                                            .drag = DragRange{.min = 0.2, .max = 12, .log = true}}));
+    QuantityField logField(
+        specFor(module, {.min = [] { return 0.05; },
+                         .max = [] { return 100.0; },
+                         .drag = DragRange{.min = 0.2, .max = 12, .log = true}}));
     logField.show();
     pull(logField.plus(), {2, 3, 100, 250, 400});
     EXPECT_NEAR(module.value, 12, 1e-9);
@@ -146,7 +149,8 @@ TEST(ChoiceRows, RadioButtonsShowTheValueAndRefusalsAsTooltips) {
     std::string value = "a";
     RadioGroup group(
         QStringLiteral("Pick:"),
-        {{"a", QStringLiteral("A"), QStringLiteral("First")}, {"b", QStringLiteral("B")},
+        {{"a", QStringLiteral("A"), QStringLiteral("First")},
+         {"b", QStringLiteral("B")},
          {"c", QStringLiteral("C")}},
         [&] { return value; }, [&](const std::string& v) { value = v; },
         [](const std::string& v) {
@@ -167,8 +171,8 @@ TEST(ChoiceRows, RadioButtonsShowTheValueAndRefusalsAsTooltips) {
 
 TEST(ChoiceRows, ATextRowKeepsTypedTextWhileFocusedAndRemarksHideWhenEmpty) {
     std::string name = "old";
-    TextRow row(QStringLiteral("Name:"), [&] { return name; },
-                [&](const std::string& v) { name = v; });
+    TextRow row(
+        QStringLiteral("Name:"), [&] { return name; }, [&](const std::string& v) { name = v; });
     row.show();
     QApplication::setActiveWindow(&row);
     row.input()->setFocus();

@@ -41,7 +41,9 @@ RadioGroup::RadioGroup(QString label, std::vector<RadioOption> options,
                        std::function<std::string()> get,
                        std::function<void(const std::string&)> choose,
                        std::function<OptionState(const std::string&)> disabled, QWidget* parent)
-    : Field(parent), options_(std::move(options)), get_(std::move(get)),
+    : Field(parent),
+      options_(std::move(options)),
+      get_(std::move(get)),
       disabled_(std::move(disabled)) {
     auto* row = labelledRow(this, label);
     auto* joined = new QHBoxLayout;
@@ -76,8 +78,8 @@ void RadioGroup::refresh(bool) {
         if (button->isChecked() != on) button->setChecked(on);
         const OptionState state = disabled_ ? disabled_(options_[i].value) : OptionState{};
         if (button->isEnabled() == state.off) button->setEnabled(!state.off);
-        const QString tip = state.off && !state.reason.isEmpty() ? state.reason
-                                                                   : options_[i].tooltip;
+        const QString tip =
+            state.off && !state.reason.isEmpty() ? state.reason : options_[i].tooltip;
         if (button->toolTip() != tip) button->setToolTip(tip);
     }
 }
@@ -112,8 +114,8 @@ void CheckRow::refresh(bool) {
 // ---- SelectRow -----------------------------------------------------------------------------
 
 SelectRow::SelectRow(QString label, std::vector<SelectOption> options,
-                     std::function<std::string()> get,
-                     std::function<void(const std::string&)> set, QWidget* parent)
+                     std::function<std::string()> get, std::function<void(const std::string&)> set,
+                     QWidget* parent)
     : Field(parent), options_(std::move(options)), get_(std::move(get)) {
     auto* row = labelledRow(this, label);
     combo_ = new QComboBox(this);
@@ -186,10 +188,13 @@ void Remark::refresh(bool) {
     if (label_->text() != shown) label_->setText(shown);
     const bool visible = !text.empty();
     // The first refresh hides an empty remark explicitly, so that a layout never shows it.
-    if (isHidden() == visible || !testAttribute(Qt::WA_WState_ExplicitShowHide)) setVisible(visible);
+    if (isHidden() == visible || !testAttribute(Qt::WA_WState_ExplicitShowHide))
+        setVisible(visible);
 }
 
-QString Remark::text() const { return label_->text(); }
+QString Remark::text() const {
+    return label_->text();
+}
 
 // ---- InfoList ------------------------------------------------------------------------------
 
@@ -215,9 +220,9 @@ void InfoList::refresh(bool) {
         const QString value = qs(line.value).toHtmlEscaped();
         html += QStringLiteral("<tr><td>%1</td><td align='right'>%2</td></tr>")
                     .arg(qs(line.term).toHtmlEscaped(),
-                         line.warn ? QStringLiteral("<span style='color:#e0902c'>⚠ %1</span>")
-                                         .arg(value)
-                                   : value);
+                         line.warn
+                             ? QStringLiteral("<span style='color:#e0902c'>⚠ %1</span>").arg(value)
+                             : value);
     }
     html += QStringLiteral("</table>");
     if (html != shown_) {

@@ -17,8 +17,10 @@ QPolygonF toothRing(QPointF c, int teeth, double tip, double root) {
     const double pitch = 2 * kPi / teeth;
     for (int i = 0; i < teeth; ++i) {
         const double a = i * pitch;
-        const double corners[][2] = {{a - 0.30 * pitch, root}, {a - 0.16 * pitch, tip},
-                                     {a + 0.16 * pitch, tip},  {a + 0.30 * pitch, root}};
+        const double corners[][2] = {{a - 0.30 * pitch, root},
+                                     {a - 0.16 * pitch, tip},
+                                     {a + 0.16 * pitch, tip},
+                                     {a + 0.30 * pitch, root}};
         for (const auto& [angle, r] : corners)
             ring << c + QPointF(r * std::cos(angle), r * std::sin(angle));
     }
@@ -26,7 +28,9 @@ QPolygonF toothRing(QPointF c, int teeth, double tip, double root) {
     return ring;
 }
 
-void addCircle(QPainterPath& path, QPointF c, double r) { path.addEllipse(c, r, r); }
+void addCircle(QPainterPath& path, QPointF c, double r) {
+    path.addEllipse(c, r, r);
+}
 
 // The belt loop around two circles on one line: their outer tangents and far arcs.
 QPainterPath hull(QPointF a, double ra, QPointF b, double rb) {

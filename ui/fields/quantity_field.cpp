@@ -19,7 +19,9 @@ namespace {
 constexpr int kShakeAmplitude = 4;
 constexpr int kShakeMs = 320;
 
-bool shiftHeld(Qt::KeyboardModifiers modifiers) { return modifiers & Qt::ShiftModifier; }
+bool shiftHeld(Qt::KeyboardModifiers modifiers) {
+    return modifiers & Qt::ShiftModifier;
+}
 
 }  // namespace
 

@@ -37,7 +37,7 @@ struct QuantitySpec {
     std::vector<QWidget*> lead = {};  // placed between the label and the text field
     bool noSteps = false;
     bool readOnly = false;
-    QString title = {};                      // tooltip of the text field; empty: kMathTooltip
+    QString title = {};  // tooltip of the text field; empty: kMathTooltip
     std::function<bool()> disabled = {};
 };
 

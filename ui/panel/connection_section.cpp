@@ -36,17 +36,20 @@ QuantitySpec placementAngleSpec(AppState& state, ObjectId id, QString label, QSt
     QuantitySpec spec{
         .label = std::move(label),
         .rules = {.quantity = units::Quantity::Angle,
-                  .drag = DragRange{.min = -std::numbers::pi, .max = std::numbers::pi,
+                  .drag = DragRange{.min = -std::numbers::pi,
+                                    .max = std::numbers::pi,
                                     .snap = 0.5 * document::kDegree}},
-        .get = [s, id] {
-            const Object* o = objectIn(*s, id);
-            return o ? o->angle : kNoNumber;
-        },
-        .set = [s, id](double angle, bool) {
-            s->edit(fieldKey(id, "angle"), [&](Document& doc) {
-                if (Object* o = document::findObject(doc, id)) o->angle = wrapAngle(angle);
-            });
-        },
+        .get =
+            [s, id] {
+                const Object* o = objectIn(*s, id);
+                return o ? o->angle : kNoNumber;
+            },
+        .set =
+            [s, id](double angle, bool) {
+                s->edit(fieldKey(id, "angle"), [&](Document& doc) {
+                    if (Object* o = document::findObject(doc, id)) o->angle = wrapAngle(angle);
+                });
+            },
         .title = std::move(title),
     };
     limitTo(spec.rules, document::Field::Angle);
@@ -67,23 +70,26 @@ void ConnectionSection::rebuild() {
     addHeading(QStringLiteral("Connection properties"));
 
     if (id == doc.rootId) {
-        add(new Remark([] { return std::string("This is the driver: it can be changed but not removed."); },
-                       RemarkStyle::Note, this));
+        add(new Remark(
+            [] { return std::string("This is the driver: it can be changed but not removed."); },
+            RemarkStyle::Note, this));
         for (const char* axis : {"x", "y"}) {
             const bool isX = axis[0] == 'x';
             QuantitySpec position{
                 .label = isX ? QStringLiteral("X position:") : QStringLiteral("Y position:"),
                 .rules = {.quantity = units::Quantity::Length},
-                .get = [state, id, isX] {
-                    const Object* o = objectIn(*state, id);
-                    if (!o) return kNoNumber;
-                    return (isX ? o->x : o->y).value_or(0);
-                },
-                .set = [state, id, isX, key = fieldKey(id, axis)](double v, bool) {
-                    state->edit(key, [&](Document& d) {
-                        if (Object* o = document::findObject(d, id)) (isX ? o->x : o->y) = v;
-                    });
-                },
+                .get =
+                    [state, id, isX] {
+                        const Object* o = objectIn(*state, id);
+                        if (!o) return kNoNumber;
+                        return (isX ? o->x : o->y).value_or(0);
+                    },
+                .set =
+                    [state, id, isX, key = fieldKey(id, axis)](double v, bool) {
+                        state->edit(key, [&](Document& d) {
+                            if (Object* o = document::findObject(d, id)) (isX ? o->x : o->y) = v;
+                        });
+                    },
             };
             limitTo(position.rules, document::Field::Position);
             addQuantity(std::move(position));
@@ -103,8 +109,9 @@ void ConnectionSection::rebuild() {
     auto* label = new QLabel(QStringLiteral("Parent:"), parentRow);
     label->setFixedWidth(kLabelWidth);
     row->addWidget(label);
-    row->addWidget(new QLabel(QStringLiteral("#%1 %2").arg(parentId.value).arg(
-                                  qs(document::typeName(document::kindOf(*parent)))),
+    row->addWidget(new QLabel(QStringLiteral("#%1 %2")
+                                  .arg(parentId.value)
+                                  .arg(qs(document::typeName(document::kindOf(*parent)))),
                               parentRow),
                    1);
     auto* select = new QPushButton(QStringLiteral("Select"), parentRow);
@@ -130,7 +137,8 @@ void ConnectionSection::rebuild() {
         },
         [parentKind, kind](const std::string& value) {
             const auto connection = document::fromString<document::Connection>(value);
-            if (connection && document::isAllowed(parentKind, kind, *connection)) return OptionState{};
+            if (connection && document::isAllowed(parentKind, kind, *connection))
+                return OptionState{};
             return OptionState{.off = true, .reason = QStringLiteral("Not possible for this pair")};
         },
         this));
@@ -140,11 +148,12 @@ void ConnectionSection::rebuild() {
         .rules = {.quantity = units::Quantity::Percent,
                   .drag = DragRange{.min = 0, .max = 1, .snap = 0.01}},
         .get = [state, id] { return currentShare(*state, id); },
-        .set = [state, id](double v, bool) {
-            state->edit(fieldKey(id, "loadShare"), [&](Document& d) {
-                if (Object* o = document::findObject(d, id)) o->loadShare = v;
-            });
-        },
+        .set =
+            [state, id](double v, bool) {
+                state->edit(fieldKey(id, "loadShare"), [&](Document& d) {
+                    if (Object* o = document::findObject(d, id)) o->loadShare = v;
+                });
+            },
         .buttons = {{QStringLiteral("Auto"), QStringLiteral("Equal split between the branches"),
                      [state, id] {
                          state->edit(fieldKey(id, "loadShare"), [&](Document& d) {
@@ -163,15 +172,17 @@ void ConnectionSection::rebuild() {
             .label = QStringLiteral("Contact distance:"),
             .rules = {.quantity = units::Quantity::Length,
                       .drag = DragRange{.min = -200, .max = 200}},
-            .get = [state, id] {
-                const Object* o = objectIn(*state, id);
-                return o ? o->angle : kNoNumber;
-            },
-            .set = [state, id](double v, bool) {
-                state->edit(fieldKey(id, "angle"), [&](Document& d) {
-                    if (Object* o = document::findObject(d, id)) o->angle = v;
-                });
-            },
+            .get =
+                [state, id] {
+                    const Object* o = objectIn(*state, id);
+                    return o ? o->angle : kNoNumber;
+                },
+            .set =
+                [state, id](double v, bool) {
+                    state->edit(fieldKey(id, "angle"), [&](Document& d) {
+                        if (Object* o = document::findObject(d, id)) o->angle = v;
+                    });
+                },
             .title = QStringLiteral("Distance along the rack from the parent gear's contact "
                                     "point (negative: the other side)"),
         };

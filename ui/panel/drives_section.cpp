@@ -44,8 +44,8 @@ QString driveHeading(const Document& doc, std::size_t index) {
         return QStringLiteral("Drive %1: driver #%2 %3")
             .arg(d, id, object ? qs(document::typeName(document::kindOf(*object))) : QString());
     return QStringLiteral("Drive %1: #%2 %3")
-        .arg(d, id, drive.target.member ? qs(document::memberName(*drive.target.member))
-                                        : QString());
+        .arg(d, id,
+             drive.target.member ? qs(document::memberName(*drive.target.member)) : QString());
 }
 
 }  // namespace
@@ -70,23 +70,26 @@ void DrivesSection::addDrive(std::size_t index) {
         .label = QStringLiteral("Speed:"),
         .rules = {.quantity = units::Quantity::Speed,
                   .drag = DragRange{.min = -60, .max = 60, .snap = 0.1}},
-        .get = [state, id] {
-            const Drive* d = driveIn(state->document(), id);
-            return d ? d->rpm : kNoNumber;
-        },
-        .set = [state, id, index, key = driveKey(drive, "rpm")](double rpm, bool shift) {
-            if (shift && index == 0) {
-                const auto& doc = state->document();
-                if (doc.selectedId) {
-                    const auto* s = solver::stateOf(state->kinematics(), *doc.selectedId);
-                    const double k = s && s->rot && !s->rot->k.empty() ? s->rot->k[0] : 0;
-                    if (std::fabs(k) > kNoCoupling) rpm /= k;
+        .get =
+            [state, id] {
+                const Drive* d = driveIn(state->document(), id);
+                return d ? d->rpm : kNoNumber;
+            },
+        .set =
+            [state, id, index, key = driveKey(drive, "rpm")](double rpm, bool shift) {
+                if (shift && index == 0) {
+                    const auto& doc = state->document();
+                    if (doc.selectedId) {
+                        const auto* s = solver::stateOf(state->kinematics(), *doc.selectedId);
+                        const double k = s && s->rot && !s->rot->k.empty() ? s->rot->k[0] : 0;
+                        if (std::fabs(k) > kNoCoupling) rpm /= k;
+                    }
                 }
-            }
-            state->edit(key, [&](Document& doc) {
-                if (Drive* d = driveIn(doc, id)) d->rpm = document::keepInRange(document::Field::Rpm, rpm);
-            });
-        },
+                state->edit(key, [&](Document& doc) {
+                    if (Drive* d = driveIn(doc, id))
+                        d->rpm = document::keepInRange(document::Field::Rpm, rpm);
+                });
+            },
         .buttons = {{QStringLiteral("Rev"), QStringLiteral("Reverse the direction"),
                      [state, id, key = driveKey(drive, "rev")] {
                          state->edit(key, [&](Document& doc) {

@@ -1,8 +1,8 @@
 #include "ui/panel/gears_section.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "core/document/connections.h"
 #include "core/document/editing.h"
@@ -35,9 +35,11 @@ void GearsSection::rebuild() {
     AppState* state = &state_;
     addNew_ = new QPushButton(QStringLiteral("Add New"), buttons);
     addNew_->setToolTip(QStringLiteral("Add a spur gear connected to the selected object"));
-    connect(addNew_, &QPushButton::clicked, this, [state] { state->addChild(document::Kind::Gear); });
+    connect(addNew_, &QPushButton::clicked, this,
+            [state] { state->addChild(document::Kind::Gear); });
     remove_ = new QPushButton(QStringLiteral("Remove"), buttons);
-    remove_->setToolTip(QStringLiteral("Remove the selected object and everything connected to it"));
+    remove_->setToolTip(
+        QStringLiteral("Remove the selected object and everything connected to it"));
     connect(remove_, &QPushButton::clicked, this, [state] { state->removeSelected(); });
     clear_ = new QPushButton(QStringLiteral("Clear"), buttons);
     clear_->setToolTip(QStringLiteral("Start again with a single driver gear"));

@@ -25,7 +25,9 @@ double screwStep(double value, int direction, bool shift, bool imperial) {
 }
 
 // The module the free band measures its margins in: a wheel set's pitch / π.
-double bandModule(double pitch) { return (pitch > 0 ? pitch : 5) / std::numbers::pi; }
+double bandModule(double pitch) {
+    return (pitch > 0 ? pitch : 5) / std::numbers::pi;
+}
 
 template <class E>
 const E* entryOf(const AppState& state, ObjectId id) {
@@ -119,19 +121,24 @@ void HolesSection::rebuild() {
         case Kind::Belt: {
             const bool chain = document::kindOf(*object) == Kind::Chain;
             for (std::size_t w = 0; w < 2; ++w) {
-                const QString wheel = w == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+                const QString wheel =
+                    w == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
                 auto holeOf = [id, w](auto& d) {
                     using Doc = std::remove_reference_t<decltype(d)>;
                     using H = std::conditional_t<std::is_const_v<Doc>, const Hole, Hole>;
-                    if (auto* c = paramsIn<document::ChainParams>(d, id)) return static_cast<H*>(&c->wheels[w].hole);
-                    if (auto* b = paramsIn<document::BeltParams>(d, id)) return static_cast<H*>(&b->wheels[w].hole);
+                    if (auto* c = paramsIn<document::ChainParams>(d, id))
+                        return static_cast<H*>(&c->wheels[w].hole);
+                    if (auto* b = paramsIn<document::BeltParams>(d, id))
+                        return static_cast<H*>(&b->wheels[w].hole);
                     return static_cast<H*>(nullptr);
                 };
                 auto screwsOf = [id, w](auto& d) {
                     using Doc = std::remove_reference_t<decltype(d)>;
                     using S = std::conditional_t<std::is_const_v<Doc>, const Screws, Screws>;
-                    if (auto* c = paramsIn<document::ChainParams>(d, id)) return static_cast<S*>(&c->wheels[w].screws);
-                    if (auto* b = paramsIn<document::BeltParams>(d, id)) return static_cast<S*>(&b->wheels[w].screws);
+                    if (auto* c = paramsIn<document::ChainParams>(d, id))
+                        return static_cast<S*>(&c->wheels[w].screws);
+                    if (auto* b = paramsIn<document::BeltParams>(d, id))
+                        return static_cast<S*>(&b->wheels[w].screws);
                     return static_cast<S*>(nullptr);
                 };
                 addHoleEditor(id, wheel + QStringLiteral(" wheel hole"),
@@ -147,12 +154,12 @@ void HolesSection::rebuild() {
                     hubRemark = [state, id, w] {
                         const auto* g = entryOf<pass::ChainGeometry>(*state, id);
                         if (!g || !g->hubs[w].hub) return std::string();
-                        return joined({"The hub reaches Ø ",
-                                       units::formatQuantity(2 * g->hubs[w].hub->r,
-                                                             units::Quantity::Length,
-                                                             state->unitContext(), 2),
-                                       ": holes inside it are bored through the hub, ones "
-                                       "outside it through the body alone."});
+                        return joined(
+                            {"The hub reaches Ø ",
+                             units::formatQuantity(2 * g->hubs[w].hub->r, units::Quantity::Length,
+                                                   state->unitContext(), 2),
+                             ": holes inside it are bored through the hub, ones "
+                             "outside it through the body alone."});
                     };
                 addScrewEditor(
                     id, wheel + QStringLiteral(" wheel screw holes"),
@@ -178,7 +185,8 @@ void HolesSection::rebuild() {
             }
             break;
         }
-        case Kind::Rack: break;
+        case Kind::Rack:
+            break;
     }
 }
 
@@ -225,10 +233,11 @@ void HolesSection::addHoleEditor(ObjectId id, const QString& title, RecordRef<Ho
         QuantitySpec spec{
             .label = std::move(label),
             .rules = {.quantity = units::Quantity::Length, .drag = drag},
-            .get = [read, get] {
-                const Hole* h = read();
-                return h ? get(*h) : kNoNumber;
-            },
+            .get =
+                [read, get] {
+                    const Hole* h = read();
+                    return h ? get(*h) : kNoNumber;
+                },
             .set = [change, set](double v, bool) { change([&](Hole& h) { set(h, v); }); },
             .title = std::move(title),
         };
@@ -238,17 +247,21 @@ void HolesSection::addHoleEditor(ObjectId id, const QString& title, RecordRef<Ho
 
     if (type == HoleType::Round || type == HoleType::DFlat || type == HoleType::DoubleD ||
         type == HoleType::Keyway)
-        length(QStringLiteral("Diameter:"), [](const Hole& h) { return h.d > 0 ? h.d : 5; },
-               [](Hole& h, double v) { h.d = v; }, DragRange{.min = 1, .max = 60});
+        length(
+            QStringLiteral("Diameter:"), [](const Hole& h) { return h.d > 0 ? h.d : 5; },
+            [](Hole& h, double v) { h.d = v; }, DragRange{.min = 1, .max = 60});
     if (type == HoleType::DFlat || type == HoleType::DoubleD) {
         const double share = type == HoleType::DFlat ? 0.85 : 0.7;
-        length(type == HoleType::DFlat ? QStringLiteral("Across the D:") : QStringLiteral("Across flats:"),
-               [share](const Hole& h) { return h.flat.value_or(share * h.d); },
-               [](Hole& h, double v) { h.flat = v; }, DragRange{.min = 1, .max = 60});
+        length(
+            type == HoleType::DFlat ? QStringLiteral("Across the D:")
+                                    : QStringLiteral("Across flats:"),
+            [share](const Hole& h) { return h.flat.value_or(share * h.d); },
+            [](Hole& h, double v) { h.flat = v; }, DragRange{.min = 1, .max = 60});
     }
     if (type == HoleType::Hex || type == HoleType::Square)
-        length(QStringLiteral("Across flats:"), [](const Hole& h) { return h.af.value_or(6); },
-               [](Hole& h, double v) { h.af = v; }, DragRange{.min = 1, .max = 40});
+        length(
+            QStringLiteral("Across flats:"), [](const Hole& h) { return h.af.value_or(6); },
+            [](Hole& h, double v) { h.af = v; }, DragRange{.min = 1, .max = 40});
     if (type == HoleType::NutTrap) {
         std::vector<SelectOption> sizes;
         for (const catalogues::NutSize& nut : catalogues::nutTable())
@@ -265,40 +278,45 @@ void HolesSection::addHoleEditor(ObjectId id, const QString& title, RecordRef<Ho
             this));
         QuantitySpec count{
             .label = QStringLiteral("Count:"),
-            .get = [read] {
-                const Hole* h = read();
-                return h ? double(h->count.value_or(1)) : kNoNumber;
-            },
-            .set = [change](double v, bool) {
-                change([&](Hole& h) { h.count = static_cast<int>(v); });
-            },
+            .get =
+                [read] {
+                    const Hole* h = read();
+                    return h ? double(h->count.value_or(1)) : kNoNumber;
+                },
+            .set = [change](double v,
+                            bool) { change([&](Hole& h) { h.count = static_cast<int>(v); }); },
         };
         limitTo(count.rules, document::Field::NutCount);
         addQuantity(std::move(count));
-        length(QStringLiteral("Bolt circle Ø:"), [](const Hole& h) { return h.bcd.value_or(0); },
-               [](Hole& h, double v) { h.bcd = v; }, std::nullopt,
-               QStringLiteral("0 = one nut at the centre"));
-        length(QStringLiteral("Centre bore Ø:"), [](const Hole& h) { return h.bore.value_or(0); },
-               [](Hole& h, double v) { h.bore = v; }, std::nullopt);
-        length(QStringLiteral("Clearance:"), [](const Hole& h) { return h.clearance.value_or(0.2); },
-               [](Hole& h, double v) { h.clearance = v; }, std::nullopt);
+        length(
+            QStringLiteral("Bolt circle Ø:"), [](const Hole& h) { return h.bcd.value_or(0); },
+            [](Hole& h, double v) { h.bcd = v; }, std::nullopt,
+            QStringLiteral("0 = one nut at the centre"));
+        length(
+            QStringLiteral("Centre bore Ø:"), [](const Hole& h) { return h.bore.value_or(0); },
+            [](Hole& h, double v) { h.bore = v; }, std::nullopt);
+        length(
+            QStringLiteral("Clearance:"), [](const Hole& h) { return h.clearance.value_or(0.2); },
+            [](Hole& h, double v) { h.clearance = v; }, std::nullopt);
     }
     if (type != HoleType::None && type != HoleType::Round) {
         QuantitySpec rotation{
             .label = QStringLiteral("Rotation:"),
             .rules = {.quantity = units::Quantity::Angle},
-            .get = [read] {
-                const Hole* h = read();
-                return h ? h->angle.value_or(0) : kNoNumber;
-            },
+            .get =
+                [read] {
+                    const Hole* h = read();
+                    return h ? h->angle.value_or(0) : kNoNumber;
+                },
             .set = [change](double v, bool) { change([&](Hole& h) { h.angle = v; }); },
         };
         limitTo(rotation.rules, document::Field::Angle);
         addQuantity(std::move(rotation));
     }
     if (type == HoleType::Keyway)
-        add(new Remark([] { return std::string("Key size follows DIN 6885 for the bore diameter."); },
-                       RemarkStyle::Note, this));
+        add(new Remark(
+            [] { return std::string("Key size follows DIN 6885 for the bore diameter."); },
+            RemarkStyle::Note, this));
 }
 
 void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<Screws> ref,
@@ -322,14 +340,16 @@ void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<S
     QuantitySpec count{
         .label = QStringLiteral("Number of holes:"),
         .rules = {.drag = DragRange{.min = 0, .max = 12, .snap = 1}},
-        .get = [read] {
-            const Screws* s = read();
-            return s ? double(s->count) : kNoNumber;
-        },
-        .set = [change, band](double n, bool) {
-            const FreeBand free = band();
-            change([&](Screws& s) { s = withScrewCount(s, static_cast<int>(n), free); });
-        },
+        .get =
+            [read] {
+                const Screws* s = read();
+                return s ? double(s->count) : kNoNumber;
+            },
+        .set =
+            [change, band](double n, bool) {
+                const FreeBand free = band();
+                change([&](Screws& s) { s = withScrewCount(s, static_cast<int>(n), free); });
+            },
         .title = QStringLiteral("0 = no screw holes"),
     };
     limitTo(count.rules, document::Field::ScrewCount);
@@ -340,15 +360,15 @@ void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<S
         QuantitySpec spec{
             .label = std::move(label),
             .rules = {.quantity = units::Quantity::Length,
-                      .step = [imperial](double v, int d, bool shift) {
-                          return screwStep(v, d, shift, imperial);
-                      },
+                      .step = [imperial](double v, int d,
+                                         bool shift) { return screwStep(v, d, shift, imperial); },
                       .drag = drag,
                       .decimals = 2},
-            .get = [read, member] {
-                const Screws* s = read();
-                return s ? s->*member : kNoNumber;
-            },
+            .get =
+                [read, member] {
+                    const Screws* s = read();
+                    return s ? s->*member : kNoNumber;
+                },
             .set = [change, member](double v, bool) { change([&](Screws& s) { s.*member = v; }); },
             .title = std::move(title),
         };
@@ -362,10 +382,11 @@ void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<S
     QuantitySpec rotation{
         .label = QStringLiteral("Rotation:"),
         .rules = {.quantity = units::Quantity::Angle},
-        .get = [read] {
-            const Screws* s = read();
-            return s ? s->angle : kNoNumber;
-        },
+        .get =
+            [read] {
+                const Screws* s = read();
+                return s ? s->angle : kNoNumber;
+            },
         .set = [change](double v, bool) { change([&](Screws& s) { s.angle = v; }); },
     };
     limitTo(rotation.rules, document::Field::Angle);
@@ -375,9 +396,11 @@ void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<S
         [holes] {
             const catalogues::HoleSet* set = holes();
             const bool dropped =
-                set && std::ranges::find(set->dropped, catalogues::Dropped::Screws) != set->dropped.end();
-            return dropped ? std::string("These holes don't fit: too close to the teeth, the centre "
-                                         "hole or each other. They are left out.")
+                set &&
+                std::ranges::find(set->dropped, catalogues::Dropped::Screws) != set->dropped.end();
+            return dropped ? std::string(
+                                 "These holes don't fit: too close to the teeth, the centre "
+                                 "hole or each other. They are left out.")
                            : std::string();
         },
         RemarkStyle::Warning, this));

@@ -70,12 +70,24 @@ void KindSection::rebuild() {
         },
         this));
     switch (kind) {
-        case Kind::Gear: addGearFields(id, false); break;
-        case Kind::Internal: addGearFields(id, true); break;
-        case Kind::Rack: addRackFields(id); break;
-        case Kind::Planetary: addPlanetaryFields(id); break;
-        case Kind::Chain: addChainFields(id); break;
-        case Kind::Belt: addBeltFields(id); break;
+        case Kind::Gear:
+            addGearFields(id, false);
+            break;
+        case Kind::Internal:
+            addGearFields(id, true);
+            break;
+        case Kind::Rack:
+            addRackFields(id);
+            break;
+        case Kind::Planetary:
+            addPlanetaryFields(id);
+            break;
+        case Kind::Chain:
+            addChainFields(id);
+            break;
+        case Kind::Belt:
+            addBeltFields(id);
+            break;
     }
     add(new Remark(
         [state, id] {
@@ -93,7 +105,9 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
     // Shift keeps the pitch diameter: the group's module follows the new count.
     addQuantity(teethSpec(
         QStringLiteral("Number of teeth (N):"),
-        [state, id] { return readGearLike(state->document(), id, [](const auto& p) { return double(p.N); }); },
+        [state, id] {
+            return readGearLike(state->document(), id, [](const auto& p) { return double(p.N); });
+        },
         [state, id](double n, bool shift) {
             state->edit(fieldKey(id, "N"), [&](Document& doc) {
                 const Object* o = document::findObject(doc, id);
@@ -102,38 +116,39 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
                 if (shift) {
                     const document::TransverseValues t = document::transverseValues(*o);
                     const double module = t.m * *teeth * std::cos(t.beta) / n;
-                    document::setSharedParameter(doc, id, document::SharedParameter::Module,
-                                                 document::keepInRange(document::Field::Module, module));
+                    document::setSharedParameter(
+                        doc, id, document::SharedParameter::Module,
+                        document::keepInRange(document::Field::Module, module));
                 }
                 editGearLike(doc, id, [&](auto& p) { p.N = static_cast<int>(n); });
             });
         },
-        [limits] { return double(limits().min); }, [limits] { return double(limits().max); },
-        200));
+        [limits] { return double(limits().min); }, [limits] { return double(limits().max); }, 200));
     addQuantity(moduleSpec(state_, id));
 
     QuantitySpec diameter{
         .label = QStringLiteral("Pitch diameter (D):"),
         .rules = {.quantity = units::Quantity::Length, .min = [] { return 1.0; }},
         .get = [state, id] { return pitchDiameter(state->document(), id); },
-        .set = [state, id](double d, bool shift) {
-            state->edit(fieldKey(id, "D"), [&](Document& doc) {
-                const Object* o = document::findObject(doc, id);
-                const auto teeth = o ? document::teethOf(*o) : std::nullopt;
-                const auto module = o ? document::moduleOf(*o) : std::nullopt;
-                if (!teeth || !module) return;
-                const double cosBeta = std::cos(document::transverseValues(*o).beta);
-                if (shift) {
-                    document::setSharedParameter(
-                        doc, id, document::SharedParameter::Module,
-                        document::keepInRange(document::Field::Module, d * cosBeta / *teeth));
-                    return;
-                }
-                const int n = static_cast<int>(std::lround(d * cosBeta / *module));
-                editGearLike(doc, id, [&](auto& p) { p.N = n; });
-                document::clampTeeth(doc, id);
-            });
-        },
+        .set =
+            [state, id](double d, bool shift) {
+                state->edit(fieldKey(id, "D"), [&](Document& doc) {
+                    const Object* o = document::findObject(doc, id);
+                    const auto teeth = o ? document::teethOf(*o) : std::nullopt;
+                    const auto module = o ? document::moduleOf(*o) : std::nullopt;
+                    if (!teeth || !module) return;
+                    const double cosBeta = std::cos(document::transverseValues(*o).beta);
+                    if (shift) {
+                        document::setSharedParameter(
+                            doc, id, document::SharedParameter::Module,
+                            document::keepInRange(document::Field::Module, d * cosBeta / *teeth));
+                        return;
+                    }
+                    const int n = static_cast<int>(std::lround(d * cosBeta / *module));
+                    editGearLike(doc, id, [&](auto& p) { p.N = n; });
+                    document::clampTeeth(doc, id);
+                });
+            },
         .title = QStringLiteral("Enter: changes the teeth count, Shift+Enter: changes the module"),
     };
     addQuantity(std::move(diameter));
@@ -150,11 +165,16 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
     QuantitySpec shift{
         .label = QStringLiteral("Profile shift (x):"),
         .rules = {.drag = DragRange{.min = -0.5, .max = 1.2}, .decimals = 3},
-        .get = [state, id] { return readGearLike(state->document(), id, [](const auto& p) { return p.shift; }); },
-        .set = [state, id](double x, bool) {
-            state->edit(fieldKey(id, "shift"),
-                        [&](Document& doc) { editGearLike(doc, id, [&](auto& p) { p.shift = x; }); });
-        },
+        .get =
+            [state, id] {
+                return readGearLike(state->document(), id, [](const auto& p) { return p.shift; });
+            },
+        .set =
+            [state, id](double x, bool) {
+                state->edit(fieldKey(id, "shift"), [&](Document& doc) {
+                    editGearLike(doc, id, [&](auto& p) { p.shift = x; });
+                });
+            },
         .buttons = {{QStringLiteral("No undercut"),
                      QStringLiteral("Minimum shift that avoids undercut"),
                      [state, id] {
@@ -165,9 +185,8 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
                              const document::TransverseValues t = document::transverseValues(*o);
                              const double x =
                                  geometry::noUndercutShift(*teeth, t.alpha) / std::cos(t.beta);
-                             editGearLike(doc, id, [&](auto& p) {
-                                 p.shift = std::round(x * 1000) / 1000;
-                             });
+                             editGearLike(doc, id,
+                                          [&](auto& p) { p.shift = std::round(x * 1000) / 1000; });
                          });
                      }}},
     };
@@ -177,15 +196,22 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
     QuantitySpec backlash{
         .label = QStringLiteral("Backlash:"),
         .rules = {.quantity = units::Quantity::Length},
-        .get = [state, id] { return readGearLike(state->document(), id, [](const auto& p) { return p.backlash; }); },
-        .set = [state, id](double b, bool) {
-            state->edit(fieldKey(id, "backlash"),
-                        [&](Document& doc) { editGearLike(doc, id, [&](auto& p) { p.backlash = b; }); });
-        },
+        .get =
+            [state, id] {
+                return readGearLike(state->document(), id,
+                                    [](const auto& p) { return p.backlash; });
+            },
+        .set =
+            [state, id](double b, bool) {
+                state->edit(fieldKey(id, "backlash"), [&](Document& doc) {
+                    editGearLike(doc, id, [&](auto& p) { p.backlash = b; });
+                });
+            },
         .title = QStringLiteral("Circumferential tooth thinning of this gear"),
     };
     limitTo(backlash.rules, document::Field::Backlash);
-    const double module = readGearLike(state_.document(), id, [](const auto& p) { return p.module; });
+    const double module =
+        readGearLike(state_.document(), id, [](const auto& p) { return p.module; });
     backlash.rules.drag = DragRange{.min = 0, .max = module / 2};
     addQuantity(std::move(backlash));
 
@@ -193,15 +219,17 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
         QuantitySpec rim{
             .label = QStringLiteral("Rim thickness:"),
             .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 1, .max = 30}},
-            .get = [state, id] {
-                const auto* p = paramsIn<document::InternalParams>(state->document(), id);
-                return p ? p->rim : kNoNumber;
-            },
-            .set = [state, id](double r, bool) {
-                state->edit(fieldKey(id, "rim"), [&](Document& doc) {
-                    if (auto* p = paramsIn<document::InternalParams>(doc, id)) p->rim = r;
-                });
-            },
+            .get =
+                [state, id] {
+                    const auto* p = paramsIn<document::InternalParams>(state->document(), id);
+                    return p ? p->rim : kNoNumber;
+                },
+            .set =
+                [state, id](double r, bool) {
+                    state->edit(fieldKey(id, "rim"), [&](Document& doc) {
+                        if (auto* p = paramsIn<document::InternalParams>(doc, id)) p->rim = r;
+                    });
+                },
         };
         limitTo(rim.rules, document::Field::Rim);
         addQuantity(std::move(rim));
@@ -238,15 +266,17 @@ void KindSection::addRackFields(ObjectId id) {
         QuantitySpec teeth{
             .label = QStringLiteral("Length (teeth):"),
             .rules = {.drag = DragRange{.min = 1, .max = 200, .snap = 1}},
-            .get = [state, id] {
-                const auto* p = paramsIn<RackParams>(state->document(), id);
-                return p ? double(p->teeth) : kNoNumber;
-            },
-            .set = [state, id](double n, bool) {
-                state->edit(fieldKey(id, "teeth"), [&](Document& doc) {
-                    if (auto* p = paramsIn<RackParams>(doc, id)) p->teeth = static_cast<int>(n);
-                });
-            },
+            .get =
+                [state, id] {
+                    const auto* p = paramsIn<RackParams>(state->document(), id);
+                    return p ? double(p->teeth) : kNoNumber;
+                },
+            .set =
+                [state, id](double n, bool) {
+                    state->edit(fieldKey(id, "teeth"), [&](Document& doc) {
+                        if (auto* p = paramsIn<RackParams>(doc, id)) p->teeth = static_cast<int>(n);
+                    });
+                },
             .title = kTeethTooltip,
         };
         limitTo(teeth.rules, document::Field::RackTeeth);
@@ -259,22 +289,25 @@ void KindSection::addRackFields(ObjectId id) {
         QuantitySpec margin{
             .label = QStringLiteral("End margin:"),
             .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 0, .max = 200}},
-            .get = [state, id, window] {
-                const auto* p = paramsIn<RackParams>(state->document(), id);
-                if (!p) return kNoNumber;
-                if (p->endMargin) return *p->endMargin;
-                const auto* w = window();
-                return w ? w->autoMargin : kNoNumber;
-            },
-            .set = [state, id](double m, bool) {
-                state->edit(fieldKey(id, "endMargin"), [&](Document& doc) {
-                    if (auto* p = paramsIn<RackParams>(doc, id)) p->endMargin = m;
-                });
-            },
-            .suffix = [window] {
-                const auto* w = window();
-                return w ? units::formatCount(w->teeth, "tooth", "teeth") : std::string();
-            },
+            .get =
+                [state, id, window] {
+                    const auto* p = paramsIn<RackParams>(state->document(), id);
+                    if (!p) return kNoNumber;
+                    if (p->endMargin) return *p->endMargin;
+                    const auto* w = window();
+                    return w ? w->autoMargin : kNoNumber;
+                },
+            .set =
+                [state, id](double m, bool) {
+                    state->edit(fieldKey(id, "endMargin"), [&](Document& doc) {
+                        if (auto* p = paramsIn<RackParams>(doc, id)) p->endMargin = m;
+                    });
+                },
+            .suffix =
+                [window] {
+                    const auto* w = window();
+                    return w ? units::formatCount(w->teeth, "tooth", "teeth") : std::string();
+                },
             .buttons = {{QStringLiteral("Auto"), QStringLiteral("Largest tip radius + one pitch"),
                          [state, id] {
                              state->edit(fieldKey(id, "endMargin"), [&](Document& doc) {
@@ -293,15 +326,17 @@ void KindSection::addRackFields(ObjectId id) {
     QuantitySpec body{
         .label = QStringLiteral("Body height:"),
         .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 1, .max = 40}},
-        .get = [state, id] {
-            const auto* p = paramsIn<RackParams>(state->document(), id);
-            return p ? p->bodyHeight : kNoNumber;
-        },
-        .set = [state, id](double h, bool) {
-            state->edit(fieldKey(id, "bodyHeight"), [&](Document& doc) {
-                if (auto* p = paramsIn<RackParams>(doc, id)) p->bodyHeight = h;
-            });
-        },
+        .get =
+            [state, id] {
+                const auto* p = paramsIn<RackParams>(state->document(), id);
+                return p ? p->bodyHeight : kNoNumber;
+            },
+        .set =
+            [state, id](double h, bool) {
+                state->edit(fieldKey(id, "bodyHeight"), [&](Document& doc) {
+                    if (auto* p = paramsIn<RackParams>(doc, id)) p->bodyHeight = h;
+                });
+            },
     };
     limitTo(body.rules, document::Field::BodyHeight);
     addQuantity(std::move(body));
@@ -319,11 +354,11 @@ void KindSection::addPlanetaryFields(ObjectId id) {
         solver::SetTeeth which;
         document::Field field;
     };
-    for (const Count& c : {Count{"Sun gear (SN):", "sunN", solver::SetTeeth::Sun, document::Field::SunTeeth},
-                           Count{"Planet gears (PN):", "planetN", solver::SetTeeth::Planet,
-                                 document::Field::PlanetTeeth},
-                           Count{"Ring gear (RN):", "ringN", solver::SetTeeth::Ring,
-                                 document::Field::RingTeeth}}) {
+    for (const Count& c :
+         {Count{"Sun gear (SN):", "sunN", solver::SetTeeth::Sun, document::Field::SunTeeth},
+          Count{"Planet gears (PN):", "planetN", solver::SetTeeth::Planet,
+                document::Field::PlanetTeeth},
+          Count{"Ring gear (RN):", "ringN", solver::SetTeeth::Ring, document::Field::RingTeeth}}) {
         const document::ParameterRange& range = document::rangeOf(c.field);
         const solver::SetTeeth which = c.which;
         addQuantity(teethSpec(
@@ -346,15 +381,18 @@ void KindSection::addPlanetaryFields(ObjectId id) {
     QuantitySpec planets{
         .label = QStringLiteral("Number of planets:"),
         .rules = {.drag = DragRange{.min = 1, .max = 8, .snap = 1}},
-        .get = [state, id] {
-            const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
-            return p ? double(p->planets) : kNoNumber;
-        },
-        .set = [state, id](double n, bool) {
-            state->edit(fieldKey(id, "planets"), [&](Document& doc) {
-                if (auto* p = paramsIn<PlanetaryParams>(doc, id)) p->planets = static_cast<int>(n);
-            });
-        },
+        .get =
+            [state, id] {
+                const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
+                return p ? double(p->planets) : kNoNumber;
+            },
+        .set =
+            [state, id](double n, bool) {
+                state->edit(fieldKey(id, "planets"), [&](Document& doc) {
+                    if (auto* p = paramsIn<PlanetaryParams>(doc, id))
+                        p->planets = static_cast<int>(n);
+                });
+            },
     };
     limitTo(planets.rules, document::Field::Planets);
     addQuantity(std::move(planets));
@@ -375,15 +413,17 @@ void KindSection::addPlanetaryFields(ObjectId id) {
     QuantitySpec backlash{
         .label = QStringLiteral("Backlash:"),
         .rules = {.quantity = units::Quantity::Length},
-        .get = [state, id] {
-            const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
-            return p ? p->backlash : kNoNumber;
-        },
-        .set = [state, id](double b, bool) {
-            state->edit(fieldKey(id, "backlash"), [&](Document& doc) {
-                if (auto* p = paramsIn<PlanetaryParams>(doc, id)) p->backlash = b;
-            });
-        },
+        .get =
+            [state, id] {
+                const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
+                return p ? p->backlash : kNoNumber;
+            },
+        .set =
+            [state, id](double b, bool) {
+                state->edit(fieldKey(id, "backlash"), [&](Document& doc) {
+                    if (auto* p = paramsIn<PlanetaryParams>(doc, id)) p->backlash = b;
+                });
+            },
         .title = QStringLiteral("Circumferential tooth thinning, shared by both meshes of the set"),
     };
     limitTo(backlash.rules, document::Field::Backlash);
@@ -394,15 +434,17 @@ void KindSection::addPlanetaryFields(ObjectId id) {
     QuantitySpec rim{
         .label = QStringLiteral("Ring rim:"),
         .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 1, .max = 30}},
-        .get = [state, id] {
-            const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
-            return p ? p->rim : kNoNumber;
-        },
-        .set = [state, id](double r, bool) {
-            state->edit(fieldKey(id, "rim"), [&](Document& doc) {
-                if (auto* p = paramsIn<PlanetaryParams>(doc, id)) p->rim = r;
-            });
-        },
+        .get =
+            [state, id] {
+                const auto* p = paramsIn<PlanetaryParams>(state->document(), id);
+                return p ? p->rim : kNoNumber;
+            },
+        .set =
+            [state, id](double r, bool) {
+                state->edit(fieldKey(id, "rim"), [&](Document& doc) {
+                    if (auto* p = paramsIn<PlanetaryParams>(doc, id)) p->rim = r;
+                });
+            },
     };
     limitTo(rim.rules, document::Field::Rim);
     addQuantity(std::move(rim));
@@ -420,7 +462,8 @@ void KindSection::addPlanetaryFields(ObjectId id) {
             QString::fromUtf8(m.label),
             {{"input", QStringLiteral("Input"), QStringLiteral("Driven by the parent / driver")},
              {"fixed", QStringLiteral("Fixed")},
-             {"input2", QStringLiteral("Drive"), QStringLiteral("Driven by its own drive (differential)")},
+             {"input2", QStringLiteral("Drive"),
+              QStringLiteral("Driven by its own drive (differential)")},
              {"output", QStringLiteral("Output"), QStringLiteral("Children connect here")}},
             [state, id, member] {
                 const auto* p = paramsIn<PlanetaryParams>(state->document(), id);

@@ -15,7 +15,9 @@ using document::toString;
 
 std::string holeTypes(const document::Object& object) {
     std::string types;
-    auto add = [&](const document::Hole& hole) { types.append(toString(hole.type)).push_back(','); };
+    auto add = [&](const document::Hole& hole) {
+        types.append(toString(hole.type)).push_back(',');
+    };
     std::visit(
         [&](const auto& p) {
             using P = std::decay_t<decltype(p)>;
@@ -32,7 +34,9 @@ std::string holeTypes(const document::Object& object) {
     return types;
 }
 
-double roundToHalf(double value) { return std::round(value * 2) / 2; }
+double roundToHalf(double value) {
+    return std::round(value * 2) / 2;
+}
 
 }  // namespace
 
@@ -69,7 +73,8 @@ std::string panelSignature(const document::Document& doc, document::ViewMode mod
     part(chain ? std::string_view(chain->chain) : std::string_view());
     std::string hubs;
     if (chain)
-        for (const auto& wheel : chain->wheels) hubs.append(toString(wheel.hub.side)).push_back(',');
+        for (const auto& wheel : chain->wheels)
+            hubs.append(toString(wheel.hub.side)).push_back(',');
     part(hubs);
     const auto* rack = std::get_if<document::RackParams>(&object->params);
     part(rack ? toString(rack->display) : std::string_view());

@@ -54,7 +54,8 @@ void PartsList::refresh(bool) {
     const auto& order = state_.kinematics().order;
     const auto& warnings = state_.geometry().warnings;
     const auto selected = state_.document().selectedId;
-    while (list_->count() > static_cast<int>(order.size())) delete list_->takeItem(list_->count() - 1);
+    while (list_->count() > static_cast<int>(order.size()))
+        delete list_->takeItem(list_->count() - 1);
     while (list_->count() < static_cast<int>(order.size())) list_->addItem(QString());
     const QColor highlight = palette().color(QPalette::Highlight);
     for (std::size_t i = 0; i < order.size(); ++i) {

@@ -45,8 +45,10 @@ QToolButton { padding: 0px; }
 std::string drivesSignature(const document::Document& doc) {
     std::string s(document::toString(doc.settings.unitSystem));
     for (const document::Drive& drive : doc.drives)
-        s.append("|").append(std::to_string(drive.id.value)).append(":").append(
-            document::toString(drive.load.mode));
+        s.append("|")
+            .append(std::to_string(drive.id.value))
+            .append(":")
+            .append(document::toString(drive.load.mode));
     return s;
 }
 
@@ -146,7 +148,8 @@ void PropertyPanel::render(bool force) {
             drives_->rebuild();
         }
         // Hidden sections hold no rows: the 2-D ones in 3-D and the other way round.
-        for (PanelSection* section : std::initializer_list<PanelSection*>{connection_, kind_, holes_}) {
+        for (PanelSection* section :
+             std::initializer_list<PanelSection*>{connection_, kind_, holes_}) {
             if (selected && !threeD)
                 section->rebuild();
             else

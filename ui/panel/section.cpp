@@ -24,7 +24,9 @@ void PanelSection::clear() {
     // when this section hides), not to the next field in the chain: Ctrl+Z and the plain keys
     // then act on the design again. Typing it held is dropped, not committed on the way out.
     QWidget* focus = QApplication::focusWidget();
-    auto holdsFocus = [focus](QWidget* w) { return focus && (w == focus || w->isAncestorOf(focus)); };
+    auto holdsFocus = [focus](QWidget* w) {
+        return focus && (w == focus || w->isAncestorOf(focus));
+    };
     if (std::ranges::any_of(fields_, holdsFocus) || std::ranges::any_of(extras_, holdsFocus)) {
         if (auto* line = qobject_cast<QLineEdit*>(focus)) line->setModified(false);
         (parentWidget() ? parentWidget() : this)->setFocus();

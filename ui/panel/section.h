@@ -52,7 +52,8 @@ protected:
     static void showNow(QWidget* widget);
     QWidget* addWidget(QWidget* widget);
     QLabel* addHeading(const QString& text);
-    QPushButton* addButton(const QString& text, const QString& tooltip, std::function<void()> action);
+    QPushButton* addButton(const QString& text, const QString& tooltip,
+                           std::function<void()> action);
     QuantityField* addQuantity(QuantitySpec spec);
 
     // The unit context of the moment, for quantity fields.

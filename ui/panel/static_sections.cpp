@@ -86,10 +86,11 @@ void DocumentSection::rebuild() {
                   .drag = DragRange{.min = 0.0002, .max = 0.02, .log = true},
                   .decimals = 2},
         .get = [state] { return state->settings().curveTolerance; },
-        .set = [state](double mm, bool) {
-            state->editSettings("curveTolerance",
-                                [&](document::Settings& s) { s.curveTolerance = mm; });
-        },
+        .set =
+            [state](double mm, bool) {
+                state->editSettings("curveTolerance",
+                                    [&](document::Settings& s) { s.curveTolerance = mm; });
+            },
         .title = QStringLiteral("Largest distance between the Bézier curves and the exact tooth "
                                 "shape (used by the stage and every export)"),
     };

@@ -57,7 +57,9 @@ void ThreeDSection::rebuild() {
     const Kind kind = document::kindOf(*object);
     addHeading(qs(document::typeName(kind)) + QStringLiteral(" 3D properties"));
     switch (kind) {
-        case Kind::Chain: addChainFields(id); return;
+        case Kind::Chain:
+            addChainFields(id);
+            return;
         case Kind::Belt:
             add(new Remark(
                 [] {
@@ -108,11 +110,14 @@ void ThreeDSection::addHelixFields(ObjectId id, bool planetary) {
         QuantitySpec angle{
             .label = QStringLiteral("Helix angle:"),
             .rules = {.quantity = units::Quantity::Angle,
-                      .drag = DragRange{.min = 0, .max = 45 * document::kDegree, .snap = 0.5 * document::kDegree}},
-            .get = [helix] {
-                const document::Helix* h = helix();
-                return h ? h->angle : kNoNumber;
-            },
+                      .drag = DragRange{.min = 0,
+                                        .max = 45 * document::kDegree,
+                                        .snap = 0.5 * document::kDegree}},
+            .get =
+                [helix] {
+                    const document::Helix* h = helix();
+                    return h ? h->angle : kNoNumber;
+                },
             .set = [change](double a, bool) { change("angle", {.angle = a}); },
             .title = qs(joined({"Normal module and pressure angle are kept; the transverse "
                                 "profile widens by 1 / cos β. Shared by ",
@@ -136,13 +141,14 @@ void ThreeDSection::addHelixFields(ObjectId id, bool planetary) {
         QuantitySpec groove{
             .label = QStringLiteral("Groove width:"),
             .rules = {.quantity = units::Quantity::Length},
-            .get = [state, id] {
-                const Object* o = objectIn(*state, id);
-                return o ? document::grooveWidth(*o) : kNoNumber;
-            },
-            .set = [change](double g, bool) {
-                change("gap", {.gap = std::optional<std::optional<double>>(g)});
-            },
+            .get =
+                [state, id] {
+                    const Object* o = objectIn(*state, id);
+                    return o ? document::grooveWidth(*o) : kNoNumber;
+                },
+            .set = [change](
+                       double g,
+                       bool) { change("gap", {.gap = std::optional<std::optional<double>>(g)}); },
             .buttons = {{QStringLiteral("Auto"), QStringLiteral("A quarter of the face width"),
                          [change] {
                              change("gap", {.gap = std::optional<std::optional<double>>(
@@ -175,11 +181,12 @@ void ThreeDSection::addFaceWidth(ObjectId id, QString label) {
         .label = std::move(label),
         .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 1, .max = 80}},
         .get = [state, id] { return thicknessOf(state->document(), id); },
-        .set = [state, id](double t, bool) {
-            state->edit(fieldKey(id, "thickness"), [&](Document& doc) {
-                if (double* thickness = thicknessOf(doc, id)) *thickness = t;
-            });
-        },
+        .set =
+            [state, id](double t, bool) {
+                state->edit(fieldKey(id, "thickness"), [&](Document& doc) {
+                    if (double* thickness = thicknessOf(doc, id)) *thickness = t;
+                });
+            },
         .title = QStringLiteral("Thickness of the part along its axis"),
     };
     limitTo(width.rules, document::Field::Thickness);
@@ -209,16 +216,20 @@ void ThreeDSection::addChainFields(ObjectId id) {
     QuantitySpec chamfer{
         .label = QStringLiteral("Tooth chamfer:"),
         .rules = {.quantity = units::Quantity::Angle,
-                  .drag = DragRange{.min = 0, .max = 45 * document::kDegree, .snap = 0.5 * document::kDegree}},
-        .get = [state, id] {
-            const auto* p = paramsIn<document::ChainParams>(state->document(), id);
-            return p ? p->chamfer.value_or(10 * document::kDegree) : kNoNumber;
-        },
-        .set = [state, id](double a, bool) {
-            state->edit(fieldKey(id, "chamfer"), [&](Document& doc) {
-                if (auto* p = paramsIn<document::ChainParams>(doc, id)) p->chamfer = a;
-            });
-        },
+                  .drag = DragRange{.min = 0,
+                                    .max = 45 * document::kDegree,
+                                    .snap = 0.5 * document::kDegree}},
+        .get =
+            [state, id] {
+                const auto* p = paramsIn<document::ChainParams>(state->document(), id);
+                return p ? p->chamfer.value_or(10 * document::kDegree) : kNoNumber;
+            },
+        .set =
+            [state, id](double a, bool) {
+                state->edit(fieldKey(id, "chamfer"), [&](Document& doc) {
+                    if (auto* p = paramsIn<document::ChainParams>(doc, id)) p->chamfer = a;
+                });
+            },
         .buttons = {{QStringLiteral("Auto"), QStringLiteral("10°, a workshop chamfer"),
                      [state, id] {
                          state->edit(fieldKey(id, "chamfer"), [&](Document& doc) {
@@ -239,8 +250,10 @@ void ThreeDSection::addChainFields(ObjectId id) {
 
 void ThreeDSection::addHubBlock(ObjectId id, std::size_t wheel) {
     AppState* state = &state_;
-    addHeading(wheel == 0 ? QStringLiteral("Primary wheel hub") : QStringLiteral("Secondary wheel hub"));
-    const std::string prefix = joined({"hub:", std::to_string(id.value), ":", std::to_string(wheel), ":"});
+    addHeading(wheel == 0 ? QStringLiteral("Primary wheel hub")
+                          : QStringLiteral("Secondary wheel hub"));
+    const std::string prefix =
+        joined({"hub:", std::to_string(id.value), ":", std::to_string(wheel), ":"});
     auto hubIn = [id, wheel](Document& doc) -> document::Hub* {
         auto* p = paramsIn<document::ChainParams>(doc, id);
         return p ? &p->wheels[wheel].hub : nullptr;
@@ -283,19 +296,22 @@ void ThreeDSection::addHubBlock(ObjectId id, std::size_t wheel) {
                   .max = [rMax] { return 2 * rMax; },
                   .drag = DragRange{.min = 0, .max = 2 * rMax},
                   .decimals = 2},
-        .get = [hub] {
-            const document::Hub* h = hub();
-            return h ? h->d : kNoNumber;
-        },
-        .set = [state, hubIn, key = prefix + "d"](double d, bool) {
-            state->edit(key, [&](Document& doc) {
-                if (document::Hub* h = hubIn(doc)) h->d = d;
-            });
-        },
-        .suffix = [state, rMax] {
-            return joined({"max ", units::formatQuantity(2 * rMax, units::Quantity::Length,
-                                                         state->unitContext(), 2)});
-        },
+        .get =
+            [hub] {
+                const document::Hub* h = hub();
+                return h ? h->d : kNoNumber;
+            },
+        .set =
+            [state, hubIn, key = prefix + "d"](double d, bool) {
+                state->edit(key, [&](Document& doc) {
+                    if (document::Hub* h = hubIn(doc)) h->d = d;
+                });
+            },
+        .suffix =
+            [state, rMax] {
+                return joined({"max ", units::formatQuantity(2 * rMax, units::Quantity::Length,
+                                                             state->unitContext(), 2)});
+            },
         .title = QStringLiteral("The chain plates have to pass over it where they wrap on: ISO "
                                 "606 puts the limit at p·cot(π/N) − 1 − h₂"),
     };
@@ -307,24 +323,28 @@ void ThreeDSection::addHubBlock(ObjectId id, std::size_t wheel) {
                   .max = [] { return document::rangeOf(document::Field::HubLength).max; },
                   .drag = DragRange{.min = 0, .max = 60},
                   .decimals = 2},
-        .get = [hub, body] {
-            const document::Hub* h = hub();
-            return h ? std::max(body, h->w) : kNoNumber;
-        },
-        .set = [state, hubIn, key = prefix + "w"](double w, bool) {
-            state->edit(key, [&](Document& doc) {
-                if (document::Hub* h = hubIn(doc)) h->w = w;
-            });
-        },
-        .title = QStringLiteral("The whole width of the wheel at the hub, the toothed body included"),
+        .get =
+            [hub, body] {
+                const document::Hub* h = hub();
+                return h ? std::max(body, h->w) : kNoNumber;
+            },
+        .set =
+            [state, hubIn, key = prefix + "w"](double w, bool) {
+                state->edit(key, [&](Document& doc) {
+                    if (document::Hub* h = hubIn(doc)) h->w = w;
+                });
+            },
+        .title =
+            QStringLiteral("The whole width of the wheel at the hub, the toothed body included"),
     };
     addQuantity(std::move(width));
     add(new Remark(
         [state, id, wheel] {
             const auto* entry = chainEntry(*state, id);
             if (!entry || !entry->hubs[wheel].hub) return std::string();
-            return std::string("Holes are set in the 2D view: the ones that fit inside the hub "
-                               "are bored through it, the rest through the body alone.");
+            return std::string(
+                "Holes are set in the 2D view: the ones that fit inside the hub "
+                "are bored through it, the rest through the body alone.");
         },
         RemarkStyle::Note, this));
 }

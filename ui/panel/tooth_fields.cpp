@@ -28,8 +28,9 @@ QuantitySpec teethSpec(QString label, std::function<double()> get,
         .set = std::move(set),
         .title = kTeethTooltip,
     };
-    if (min) spec.rules.drag = DragRange{.min = min(), .max = std::min(max ? max() : dragMax, dragMax),
-                                         .snap = 1};
+    if (min)
+        spec.rules.drag =
+            DragRange{.min = min(), .max = std::min(max ? max() : dragMax, dragMax), .snap = 1};
     return spec;
 }
 
@@ -39,20 +40,21 @@ QuantitySpec moduleSpec(AppState& state, ObjectId id) {
     QuantitySpec spec{
         .label = imperial ? QStringLiteral("Diametral pitch (P):") : QStringLiteral("Module (M):"),
         .rules = {.quantity = units::Quantity::Length,
-                  .step = [imperial](double m, int direction, bool) {
-                      return moduleStep(m, direction, imperial);
-                  },
+                  .step = [imperial](double m, int direction,
+                                     bool) { return moduleStep(m, direction, imperial); },
                   .drag = DragRange{.min = 0.2, .max = 12, .log = true}},
-        .get = [s, id] {
-            const document::Object* o = document::findObject(s->document(), id);
-            const auto m = o ? document::moduleOf(*o) : std::nullopt;
-            return m ? *m : kNoNumber;
-        },
-        .set = [s, id](double m, bool) {
-            s->edit(fieldKey(id, "module"), [&](Document& doc) {
-                document::setSharedParameter(doc, id, document::SharedParameter::Module, m);
-            });
-        },
+        .get =
+            [s, id] {
+                const document::Object* o = document::findObject(s->document(), id);
+                const auto m = o ? document::moduleOf(*o) : std::nullopt;
+                return m ? *m : kNoNumber;
+            },
+        .set =
+            [s, id](double m, bool) {
+                s->edit(fieldKey(id, "module"), [&](Document& doc) {
+                    document::setSharedParameter(doc, id, document::SharedParameter::Module, m);
+                });
+            },
         .title = QStringLiteral("Shared by all gears meshing together"),
     };
     if (imperial) {
@@ -72,20 +74,26 @@ QuantitySpec pressureAngleSpec(AppState& state, ObjectId id) {
     QuantitySpec spec{
         .label = QStringLiteral("Pressure angle (PA):"),
         .rules = {.quantity = units::Quantity::Angle,
-                  .step = [](double a, int direction, bool shift) {
-                      return a + direction * (shift ? 5 : 0.5) * document::kDegree;
-                  },
-                  .drag = DragRange{.min = 14.5 * document::kDegree, .max = 30 * document::kDegree, .snap = 0.5 * document::kDegree}},
-        .get = [s, id] {
-            const document::Object* o = document::findObject(s->document(), id);
-            const auto a = o ? document::pressureAngleOf(*o) : std::nullopt;
-            return a ? *a : kNoNumber;
-        },
-        .set = [s, id](double a, bool) {
-            s->edit(fieldKey(id, "pa"), [&](Document& doc) {
-                document::setSharedParameter(doc, id, document::SharedParameter::PressureAngle, a);
-            });
-        },
+                  .step =
+                      [](double a, int direction, bool shift) {
+                          return a + direction * (shift ? 5 : 0.5) * document::kDegree;
+                      },
+                  .drag = DragRange{.min = 14.5 * document::kDegree,
+                                    .max = 30 * document::kDegree,
+                                    .snap = 0.5 * document::kDegree}},
+        .get =
+            [s, id] {
+                const document::Object* o = document::findObject(s->document(), id);
+                const auto a = o ? document::pressureAngleOf(*o) : std::nullopt;
+                return a ? *a : kNoNumber;
+            },
+        .set =
+            [s, id](double a, bool) {
+                s->edit(fieldKey(id, "pa"), [&](Document& doc) {
+                    document::setSharedParameter(doc, id, document::SharedParameter::PressureAngle,
+                                                 a);
+                });
+            },
     };
     limitTo(spec.rules, document::Field::PressureAngle);
     return spec;
@@ -97,13 +105,20 @@ std::string helixWarning(const document::Object& object, const units::UnitContex
     const document::Helix& helix = document::helixOf(object);
     const char* form = nullptr;
     switch (helix.form) {
-        case document::HelixForm::Spur: return {};
-        case document::HelixForm::Helical: form = "Helical"; break;
-        case document::HelixForm::Double: form = "Double helical"; break;
-        case document::HelixForm::Herringbone: form = "Herringbone"; break;
+        case document::HelixForm::Spur:
+            return {};
+        case document::HelixForm::Helical:
+            form = "Helical";
+            break;
+        case document::HelixForm::Double:
+            form = "Double helical";
+            break;
+        case document::HelixForm::Herringbone:
+            form = "Herringbone";
+            break;
     }
-    return std::string(form) + " teeth (β = " +
-           units::formatQuantity(helix.angle, units::Quantity::Angle, context, 1) +
+    return std::string(form) +
+           " teeth (β = " + units::formatQuantity(helix.angle, units::Quantity::Angle, context, 1) +
            "): every diameter and centre distance here is 1 / cos β larger than the normal "
            "module gives. Tooth form and angle are 3D settings.";
 }

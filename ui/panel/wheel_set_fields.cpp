@@ -55,17 +55,20 @@ void KindSection::addWheelDistance(ObjectId id, QString title) {
                   .drag = DragRange{.min = 20, .max = 1000},
                   .decimals = 2},
         .get = [state, id] { return distanceOf(state->document(), id); },
-        .set = [state, id](double d, bool) {
-            state->edit(fieldKey(id, "distanceTarget"), [&](Document& doc) {
-                if (double* target = distanceOf(doc, id)) *target = d;
-            });
-        },
-        .suffix = [state, id] {
-            const auto entry = solver::wheelSetEntry(state->geometry(), id);
-            if (!entry) return std::string();
-            const double real = entry->chain ? entry->chain->d : entry->belt->d;
-            return units::formatQuantity(real, units::Quantity::Length, state->unitContext(), 2);
-        },
+        .set =
+            [state, id](double d, bool) {
+                state->edit(fieldKey(id, "distanceTarget"), [&](Document& doc) {
+                    if (double* target = distanceOf(doc, id)) *target = d;
+                });
+            },
+        .suffix =
+            [state, id] {
+                const auto entry = solver::wheelSetEntry(state->geometry(), id);
+                if (!entry) return std::string();
+                const double real = entry->chain ? entry->chain->d : entry->belt->d;
+                return units::formatQuantity(real, units::Quantity::Length, state->unitContext(),
+                                             2);
+            },
         .title = std::move(title),
     };
     limitTo(distance.rules, document::Field::DistanceTarget);
@@ -77,9 +80,8 @@ void KindSection::addChainFields(ObjectId id) {
     using document::ChainParams;
     std::vector<SelectOption> chains;
     for (const catalogues::ChainSize& chain : catalogues::chainCatalogue())
-        chains.push_back({std::string(chain.key),
-                          qs(chain.name) + QStringLiteral(" — p ") +
-                              qs(units::formatNumber(chain.p, 3))});
+        chains.push_back({std::string(chain.key), qs(chain.name) + QStringLiteral(" — p ") +
+                                                      qs(units::formatNumber(chain.p, 3))});
     add(new SelectRow(
         QStringLiteral("Chain:"), std::move(chains),
         [state, id] {
@@ -95,15 +97,18 @@ void KindSection::addChainFields(ObjectId id) {
     const document::ParameterRange& range = document::rangeOf(document::Field::ChainTeeth);
     for (std::size_t w = 0; w < 2; ++w) {
         addQuantity(teethSpec(
-            w == 0 ? QStringLiteral("Primary wheel (PN):") : QStringLiteral("Secondary wheel (SN):"),
+            w == 0 ? QStringLiteral("Primary wheel (PN):")
+                   : QStringLiteral("Secondary wheel (SN):"),
             [state, id, w] {
                 const auto* p = paramsIn<ChainParams>(state->document(), id);
                 return p ? double(p->wheels[w].N) : kNoNumber;
             },
             [state, id, w](double n, bool) {
-                state->edit(fieldKey(id, joined({"w", std::to_string(w), "N"})), [&](Document& doc) {
-                    if (auto* p = paramsIn<ChainParams>(doc, id)) p->wheels[w].N = static_cast<int>(n);
-                });
+                state->edit(fieldKey(id, joined({"w", std::to_string(w), "N"})),
+                            [&](Document& doc) {
+                                if (auto* p = paramsIn<ChainParams>(doc, id))
+                                    p->wheels[w].N = static_cast<int>(n);
+                            });
             },
             [min = range.min] { return min; }, [max = range.max] { return max; }, 120));
     }
@@ -131,21 +136,27 @@ void KindSection::addBeltFields(ObjectId id) {
         },
         this));
     const auto* params = paramsIn<BeltParams>(state_.document(), id);
-    const bool flat = params && catalogues::beltOr(params->belt).profile == catalogues::BeltProfile::Flat;
+    const bool flat =
+        params && catalogues::beltOr(params->belt).profile == catalogues::BeltProfile::Flat;
     for (std::size_t w = 0; w < 2; ++w) {
         if (flat) {
             QuantitySpec diameter{
                 .label = QString::fromUtf8(kWheelNames[w]) + QStringLiteral(" wheel Ø:"),
-                .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = 5, .max = 400}},
-                .get = [state, id, w] {
-                    const auto* p = paramsIn<BeltParams>(state->document(), id);
-                    return p ? p->wheels[w].D : kNoNumber;
-                },
-                .set = [state, id, w](double d, bool) {
-                    state->edit(fieldKey(id, joined({"w", std::to_string(w), "D"})), [&](Document& doc) {
-                        if (auto* p = paramsIn<BeltParams>(doc, id)) p->wheels[w].D = d;
-                    });
-                },
+                .rules = {.quantity = units::Quantity::Length,
+                          .drag = DragRange{.min = 5, .max = 400}},
+                .get =
+                    [state, id, w] {
+                        const auto* p = paramsIn<BeltParams>(state->document(), id);
+                        return p ? p->wheels[w].D : kNoNumber;
+                    },
+                .set =
+                    [state, id, w](double d, bool) {
+                        state->edit(fieldKey(id, joined({"w", std::to_string(w), "D"})),
+                                    [&](Document& doc) {
+                                        if (auto* p = paramsIn<BeltParams>(doc, id))
+                                            p->wheels[w].D = d;
+                                    });
+                    },
             };
             limitTo(diameter.rules, document::Field::FlatDiameter);
             addQuantity(std::move(diameter));
@@ -153,22 +164,26 @@ void KindSection::addBeltFields(ObjectId id) {
         }
         const document::ParameterRange& range = document::rangeOf(document::Field::BeltTeeth);
         addQuantity(teethSpec(
-            w == 0 ? QStringLiteral("Primary wheel (PN):") : QStringLiteral("Secondary wheel (SN):"),
+            w == 0 ? QStringLiteral("Primary wheel (PN):")
+                   : QStringLiteral("Secondary wheel (SN):"),
             [state, id, w] {
                 const auto* p = paramsIn<BeltParams>(state->document(), id);
                 return p ? double(p->wheels[w].N) : kNoNumber;
             },
             [state, id, w](double n, bool) {
-                state->edit(fieldKey(id, joined({"w", std::to_string(w), "N"})), [&](Document& doc) {
-                    if (auto* p = paramsIn<BeltParams>(doc, id)) p->wheels[w].N = static_cast<int>(n);
-                });
+                state->edit(fieldKey(id, joined({"w", std::to_string(w), "N"})),
+                            [&](Document& doc) {
+                                if (auto* p = paramsIn<BeltParams>(doc, id))
+                                    p->wheels[w].N = static_cast<int>(n);
+                            });
             },
             [min = range.min] { return min; }, [max = range.max] { return max; }, 120));
     }
     addSwapButton(id);
-    addWheelDistance(id, flat ? QStringLiteral("Target distance; the value in brackets is the real one")
-                              : QStringLiteral("Target distance; the value in brackets is the real "
-                                               "one, snapped to a whole number of belt teeth"));
+    addWheelDistance(id,
+                     flat ? QStringLiteral("Target distance; the value in brackets is the real one")
+                          : QStringLiteral("Target distance; the value in brackets is the real "
+                                           "one, snapped to a whole number of belt teeth"));
 }
 
 }  // namespace dentara::ui
