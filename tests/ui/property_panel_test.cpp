@@ -188,6 +188,9 @@ TEST_F(PanelTest, FourScrewHolesOnTheDefaultGearGoInTheFreeBand) {
     for (Remark* r : remark)
         shown = shown || (r->isVisibleTo(panel.get()) && r->text().contains("don't fit"));
     EXPECT_TRUE(shown);
+    const auto dropped = state.geometry().warnings.find(ObjectId{1});
+    ASSERT_NE(dropped, state.geometry().warnings.end());
+    EXPECT_FALSE(dropped->second.empty()) << "the checks name the screw holes too";
 }
 
 TEST_F(PanelTest, AHelixChangeReachesTheMeshPartnerWithTheOppositeHand) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -193,6 +194,22 @@ TEST(ChoiceRows, ATextRowKeepsTypedTextWhileFocusedAndRemarksHideWhenEmpty) {
     remark.refresh();
     EXPECT_TRUE(remark.isVisible());
     EXPECT_TRUE(remark.text().endsWith("Careful"));
+}
+
+TEST(ChoiceRows, AnInfoListShowsHeadingsTermsAndWarnings) {
+    std::vector<InfoLine> rows = {{.term = "Mesh", .heading = true},
+                                  {.term = "Contact ratio", .value = "0.92", .warn = true},
+                                  {.term = "Backlash", .value = "0 mm"}};
+    InfoList list([&] { return rows; });
+    const QLabel* label = list.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    const QString html = label->text();
+    EXPECT_TRUE(html.contains("colspan='2'><b>Mesh</b>"));
+    EXPECT_TRUE(html.contains("⚠ 0.92"));
+    EXPECT_FALSE(html.contains("⚠ 0 mm"));
+    rows.pop_back();
+    list.refresh();
+    EXPECT_FALSE(label->text().contains("Backlash"));
 }
 
 TEST(PartIcons, EveryKindHasAFilledPictureOfFortyByThirtyTwo) {

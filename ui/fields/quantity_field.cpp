@@ -64,6 +64,10 @@ Stepper::Stepper(int direction, QWidget* parent) : QToolButton(parent), directio
     setFixedWidth(20);
 }
 
+Stepper::~Stepper() {
+    if (dragging_) QApplication::restoreOverrideCursor();
+}
+
 void Stepper::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     pressed_ = true;

@@ -62,6 +62,7 @@ class Stepper : public QToolButton {
     Q_OBJECT
 public:
     Stepper(int direction, QWidget* parent);
+    ~Stepper() override;  // a drag cut short by a rebuild gives the cursor back
     int direction() const { return direction_; }
 signals:
     void stepped(bool shift);
