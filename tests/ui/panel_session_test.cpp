@@ -94,7 +94,11 @@ struct PanelSession : ::testing::Test {
         QTest::keyClicks(field->input(), text);
         QTest::keyClick(field->input(), Qt::Key_Return, mods);
     }
-    void undoKey() { QTest::keyClick(&program.window(), Qt::Key_Z, Qt::ControlModifier); }
+    // Ctrl+Z where the keyboard is: the focused widget, else the window.
+    void undoKey() {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &program.window(), Qt::Key_Z, Qt::ControlModifier);
+    }
 
     // Changes the row as a user would; false for rows that only show something.
     bool change(Field* field) {
@@ -193,6 +197,29 @@ TEST_F(PanelSession, ANewUserTypesTheToothCountOfTheSecondGear) {
     EXPECT_EQ(gear1.N, 24);
     EXPECT_NEAR(gear1.module, 1.25, 1e-12);
     EXPECT_EQ(panel().quantity("Pitch diameter (D):")->input()->text(), "30 mm");
+}
+
+TEST_F(PanelSession, CtrlZUndoesTheTypingFirstAndAfterEnterTheDesign) {
+    start(makeTrain({{1, Kind::Gear}}));
+    QuantityField* teeth = panel().quantity("Number of teeth (N):");
+    ASSERT_NE(teeth, nullptr);
+    teeth->input()->setFocus();
+    QTest::keyClick(teeth->input(), Qt::Key_End);
+    QTest::keyClicks(teeth->input(), "9");
+    EXPECT_EQ(teeth->input()->text(), "159");
+    undoKey();
+    EXPECT_EQ(teeth->input()->text(), "15") << "the typing is undone";
+    EXPECT_FALSE(state().canUndo());
+
+    teeth->input()->selectAll();
+    QTest::keyClicks(teeth->input(), "20");
+    QTest::keyClick(teeth->input(), Qt::Key_Return);
+    ASSERT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N, 20);
+    ASSERT_TRUE(teeth->input()->hasFocus());
+    undoKey();
+    EXPECT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N, 15)
+        << "nothing typed since Enter: the design's undo";
+    EXPECT_EQ(teeth->input()->text(), "15") << "the focused field shows the restored value";
 }
 
 TEST_F(PanelSession, EveryFieldOfEveryKindChangesTheDesignAndOneCtrlZUndoesIt) {

@@ -27,6 +27,23 @@ bool shiftHeld(Qt::KeyboardModifiers modifiers) {
 
 // ---- FieldEdit -----------------------------------------------------------------------------
 
+bool FieldEdit::event(QEvent* event) {
+    // Ctrl+Z and Ctrl+Y undo the typing while there is typing to undo; in a field that holds
+    // none (right after Enter the program set its text) they are left to the program, which
+    // undoes the design.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier);
+        if ((undo && !isUndoAvailable()) || (redo && !isRedoAvailable())) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
@@ -174,7 +191,9 @@ void QuantityField::refresh(bool force) {
     if (edit_->hasFocus() && edit_->isModified() && !force) return;
     const std::string suffix = spec_.suffix ? spec_.suffix() : std::string();
     const QString text = qs(fieldText(spec_.get(), spec_.rules, context(), suffix));
-    if (edit_->text() != text) edit_->setText(text);
+    // A forced refresh (after a commit) sets the text even when it reads the same, which also
+    // ends the typing's undo history: what was typed has become the design's.
+    if (force || edit_->text() != text) edit_->setText(text);
     edit_->setModified(false);
 }
 

@@ -42,7 +42,8 @@ struct QuantitySpec {
 };
 
 // The text field of a quantity field: Enter commits with the Shift state, Escape shows the value
-// again and leaves, Up and Down step. Ctrl+Z here undoes the typing, as in any text field.
+// again and leaves, Up and Down step. Ctrl+Z here undoes the typing, as in any text field, and
+// once there is none the design.
 class FieldEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ signals:
     void stepRequested(int direction, bool shift);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
