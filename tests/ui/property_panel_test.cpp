@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,26 @@ TEST_F(PanelTest, ShiftEnterInDriveOneSpeedIsMeantForTheSelectedObject) {
     EXPECT_NEAR(state.document().drives[0].rpm, -24, 1e-9);
     type("Speed:", "12");
     EXPECT_NEAR(state.document().drives[0].rpm, 12, 1e-9);
+}
+
+TEST_F(PanelTest, PullingTheModuleStepper400PixelsCrossesItsLogRange) {
+    type("Module (M):", "0.2");
+    ASSERT_EQ(gearIn(1).module, 0.2);
+    now += 2000;  // the drag is a step of its own
+    QuantityField* module = field("Module (M):");
+    QWidget* plus = module->plus();
+    const QPoint start = plus->rect().center();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, plus->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(plus, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int dx : {10, 200, 400}) send(QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(400, 0), Qt::NoButton);
+    EXPECT_NEAR(gearIn(1).module, 12, 1e-9);
+    EXPECT_NEAR(gearIn(2).module, 12, 1e-9);
+    ASSERT_TRUE(state.undo());
+    EXPECT_EQ(gearIn(1).module, 0.2) << "the whole drag is one undo step";
 }
 
 TEST_F(PanelTest, ImperialUnitsShowTheDiametralPitchAndStepIt) {

@@ -35,8 +35,14 @@ double* thicknessOf(Document& doc, ObjectId id) {
 }
 
 double thicknessOf(const Document& doc, ObjectId id) {
-    double* t = thicknessOf(const_cast<Document&>(doc), id);
-    return t ? *t : kNoNumber;
+    const Object* o = document::findObject(doc, id);
+    if (!o) return kNoNumber;
+    return std::visit(
+        [](const auto& p) {
+            if constexpr (requires { p.thickness; }) return p.thickness;
+            return kNoNumber;
+        },
+        o->params);
 }
 
 const pass::ChainGeometry* chainEntry(const AppState& state, ObjectId id) {
