@@ -192,7 +192,7 @@ void HolesSection::rebuild() {
 
 void HolesSection::addHoleEditor(ObjectId id, const QString& title, RecordRef<Hole> ref) {
     AppState* state = &state_;
-    addHeading(title);
+    addSubheading(title);
     const std::string key = joined({"hole:", std::to_string(id.value), ":", title.toStdString()});
     // Writes a changed copy of the whole record.
     auto change = [state, ref, key](const std::function<void(Hole&)>& f) {
@@ -324,7 +324,7 @@ void HolesSection::addScrewEditor(ObjectId id, const QString& title, RecordRef<S
                                   std::function<const catalogues::HoleSet*()> holes,
                                   std::function<std::string()> hubRemark) {
     AppState* state = &state_;
-    addHeading(title);
+    addSubheading(title);
     const std::string key = joined({"screws:", std::to_string(id.value), ":", title.toStdString()});
     auto change = [state, ref, key](const std::function<void(Screws&)>& f) {
         state->edit(key, [&](Document& doc) {

@@ -29,7 +29,8 @@ constexpr int kFadeRange = 32;
 
 // The look of the rows, over the palette of the theme.
 constexpr const char* kPanelStyle = R"(
-QLabel[heading="true"] { font-weight: bold; padding-top: 6px; }
+QLabel[heading="true"] { font-weight: bold; padding-top: 8px; }
+QLabel[heading="sub"] { font-weight: bold; font-style: italic; padding-top: 4px; }
 QLabel[remark="note"] { font-style: italic; }
 QLabel[remark="warning"] { color: #d9822b; }
 QLineEdit[bad="true"] { border: 1px solid #e0902c; background: rgba(224, 144, 44, 40); }

@@ -63,6 +63,13 @@ QLabel* PanelSection::addHeading(const QString& text) {
     return label;
 }
 
+QLabel* PanelSection::addSubheading(const QString& text) {
+    auto* label = headingLabel(text, this);
+    label->setProperty("heading", "sub");  // before the style sheet polishes it
+    addWidget(label);
+    return label;
+}
+
 QPushButton* PanelSection::addButton(const QString& text, const QString& tooltip,
                                      std::function<void()> action) {
     auto* button = new QPushButton(text, this);

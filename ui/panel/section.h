@@ -52,6 +52,8 @@ protected:
     static void showNow(QWidget* widget);
     QWidget* addWidget(QWidget* widget);
     QLabel* addHeading(const QString& text);
+    // The title of one editor inside a section (a hole, a bolt circle, a hub).
+    QLabel* addSubheading(const QString& text);
     QPushButton* addButton(const QString& text, const QString& tooltip,
                            std::function<void()> action);
     QuantityField* addQuantity(QuantitySpec spec);

@@ -256,7 +256,7 @@ void ThreeDSection::addChainFields(ObjectId id) {
 
 void ThreeDSection::addHubBlock(ObjectId id, std::size_t wheel) {
     AppState* state = &state_;
-    addHeading(wheel == 0 ? QStringLiteral("Primary wheel hub")
+    addSubheading(wheel == 0 ? QStringLiteral("Primary wheel hub")
                           : QStringLiteral("Secondary wheel hub"));
     const std::string prefix =
         joined({"hub:", std::to_string(id.value), ":", std::to_string(wheel), ":"});
