@@ -19,11 +19,14 @@ namespace dentara::shell {
 
 namespace {
 
-// Undo or redo in the text field that has the focus; false when no text field has it.
+// Undo or redo in the text field that has the focus; false when no text field has it. A line
+// field with nothing to undo (a panel field right after Enter, whose text the program set) leaves
+// the key to the design, so that Enter then Ctrl+Z takes the change back.
 bool fieldUndo(bool redo) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) focus = spin->findChild<QLineEdit*>();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (!(redo ? line->isRedoAvailable() : line->isUndoAvailable())) return false;
         redo ? line->redo() : line->undo();
         return true;
     }

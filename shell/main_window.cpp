@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPalette>
 #include <QShortcut>
@@ -13,6 +14,7 @@
 #include "ui/menu_bar.h"
 #include "ui/overlays.h"
 #include "ui/stage_furniture.h"
+#include "ui/panel/property_panel.h"
 #include "views/qt/stage_view.h"
 #include "views/qt/stage_views.h"
 
@@ -23,9 +25,17 @@ MainWindow::MainWindow(ui::AppState& state, QWidget* parent) : QMainWindow(paren
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     stage_ = views::createStage(this);
     stage_->setState(&state);
-    // The 3-D view shares the stage's place and takes it in 3-D mode.
-    auto* stageViews = new views::StageViews(stage_, state, this);
-    setCentralWidget(stageViews);
+    // The property panel stands beside the stage's place, which the 2-D stage and the 3-D view
+    // share (the 3-D view takes it in 3-D mode).
+    auto* centre = new QWidget(this);
+    auto* row = new QHBoxLayout(centre);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    panel_ = new ui::PropertyPanel(state, centre);
+    auto* stageViews = new views::StageViews(stage_, state, centre);
+    row->addWidget(panel_);
+    row->addWidget(stageViews, 1);
+    setCentralWidget(centre);
 
     // Over both views: the tool row, and the info box or the manual panel in its corner.
     furniture_ = new ui::StageFurniture(state, stageViews);

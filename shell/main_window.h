@@ -1,5 +1,6 @@
-// The main window: the stage in the middle, the menu bar above, overlays over both. Closing it
-// is a request the program answers (it may ask about unsaved changes) until it quits.
+// The main window: the property panel on the left, the stage beside it, the menu bar above,
+// overlays over all. Closing it is a request the program answers (it may ask about unsaved
+// changes) until it quits.
 #pragma once
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@ class AppState;
 class MenuBar;
 class OverlayHost;
 class StageFurniture;
+class PropertyPanel;
 }  // namespace dentara::ui
 
 namespace dentara::views {
@@ -27,6 +29,7 @@ public:
     ui::OverlayHost& overlays() const { return *overlays_; }
     // The tool row, the info box and the manual panel over the stage.
     ui::StageFurniture& furniture() const { return *furniture_; }
+    ui::PropertyPanel& panel() const { return *panel_; }
 
     // Show, un-minimise, raise and give the keyboard to the stage.
     void bringForward();
@@ -45,6 +48,7 @@ private:
     ui::MenuBar* menus_;
     ui::OverlayHost* overlays_;
     ui::StageFurniture* furniture_;
+    ui::PropertyPanel* panel_;
     bool closing_ = false;
 };
 

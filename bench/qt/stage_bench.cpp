@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/qt/qt_bench_main.h"
 #include "bench/trains.h"
 #include "core/document/document.h"
 #include "core/geometry/cache.h"
@@ -84,11 +85,4 @@ BENCHMARK(BM_StageFramesAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return dentara::bench::runQtBenchmarks(argc, argv); }

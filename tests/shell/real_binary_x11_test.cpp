@@ -88,11 +88,11 @@ TEST(RealProgram, ScreenshotWritesTheWindowAsPng) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), dentara::shell::kWindowWidth);
     EXPECT_EQ(image.height(), dentara::shell::kWindowHeight);
-    // The blueprint stage fills the window below the menu bar; the default gear at its middle.
-    // Its corner shows the background between the grid's lines (no more than a few of the
-    // 16 × 16 pixels there lie on a line).
+    // The blueprint stage fills the window right of the property panel, below the menu bar;
+    // the default gear at its middle. Its bottom right corner shows the background between the
+    // grid's lines (no more than a few of the 16 × 16 pixels there lie on a line).
     int background = 0;
-    for (int x = 0; x < 16; ++x)
+    for (int x = image.width() - 16; x < image.width(); ++x)
         for (int y = image.height() - 16; y < image.height(); ++y)
             background += image.pixelColor(x, y) == QColor(0x00, 0x71, 0xb8) ? 1 : 0;
     EXPECT_GT(background, 16 * 16 / 2);

@@ -1,9 +1,10 @@
 // The whole program driven as a new user would, with scripted dialogs, for the user-session
 // test. `dentara_user_session first FIXTURE OUT` opens FIXTURE from the command line, selects
-// the second gear with a click, edits, undoes and redoes with the keys, saves with Ctrl+S,
-// exports, edits once more and closes without saving; `dentara_user_session second OUT` starts
-// with no argument. Each run writes what it saw to OUT as JSON and ends with the program's
-// exit code. The home folder (and so the session) comes from the environment.
+// the second gear with a click, types its tooth count into the panel, undoes and redoes with
+// the keys, saves with Ctrl+S, exports, edits once more and closes without saving;
+// `dentara_user_session second OUT` starts with no argument. Each run writes what it saw to OUT
+// as JSON and ends with the program's exit code. The home folder (and so the session) comes
+// from the environment.
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include "shell/application.h"
 #include "shell/identity.h"
 #include "support/qt_support.h"
+#include "ui/fields/quantity_field.h"
 #include "ui/menu_bar.h"
+#include "ui/panel/property_panel.h"
 #include "views/qt/stage_view.h"
 
 using namespace dentara;
@@ -66,7 +69,15 @@ void firstRun(shell::Application& program, testing_support::StubDialogs& dialogs
     QTest::mouseClick(window.stage(), Qt::LeftButton, {}, at.toPoint());
     seen["selectedAfterClick"] = state.document().selectedId ? state.document().selectedId->value : 0;
 
-    setTeeth(state, 2, 30);
+    // The tooth count typed into the panel; Escape leaves the field, so that Ctrl+Z undoes the
+    // design rather than the typing.
+    if (ui::QuantityField* teeth = window.panel().quantity("Number of teeth (N):")) {
+        teeth->input()->setFocus();
+        teeth->input()->selectAll();
+        QTest::keyClicks(teeth->input(), "30");
+        QTest::keyClick(teeth->input(), Qt::Key_Return);
+        QTest::keyClick(teeth->input(), Qt::Key_Escape);
+    }
     seen["teethAfterEdit"] = teethOf(state.document(), 2);
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     seen["teethAfterUndo"] = teethOf(state.document(), 2);
