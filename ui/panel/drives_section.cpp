@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/document/drives.h"
+#include "core/solver/forms.h"
 #include "core/solver/loads.h"
 #include "ui/app_state.h"
 
@@ -81,7 +82,7 @@ void DrivesSection::addDrive(std::size_t index) {
                     const auto& doc = state->document();
                     if (doc.selectedId) {
                         const auto* s = solver::stateOf(state->kinematics(), *doc.selectedId);
-                        const double k = s && s->rot && !s->rot->k.empty() ? s->rot->k[0] : 0;
+                        const double k = s && s->rot ? solver::coefficient(*s->rot, 0) : 0;
                         if (std::fabs(k) > kNoCoupling) rpm /= k;
                     }
                 }
