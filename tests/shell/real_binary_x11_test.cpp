@@ -27,6 +27,11 @@ struct Home {
         env.insert("XDG_DATA_HOME", dir.filePath(".local/share"));
         env.insert("XDG_CONFIG_HOME", dir.filePath(".config"));
         env.insert("XDG_RUNTIME_DIR", dir.path());
+        // Under the sanitizers: the program draws its 3-D view with Mesa here, which unloads
+        // its driver before the leak check, so the driver's lifelong allocations cannot be told
+        // from ours by name. The program's own leaks are checked by the in-process tests.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         return env;
     }
     void start(QProcess& process, const QStringList& arguments, const QString& folder = {}) const {

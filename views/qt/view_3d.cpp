@@ -106,6 +106,9 @@ View3d::View3d(QWidget* parent) : QOpenGLWidget(parent), status_(new StatusOverl
 
 View3d::~View3d() {
     if (state_) state_->attachView3d(nullptr);
+    // The base class destroys the context after this body, when the renderer is gone already:
+    // its hook must not run then.
+    if (QOpenGLContext* gl = context()) disconnect(gl, nullptr, this, nullptr);
     // The cache goes with the context; when the context is already gone only the records go.
     const bool alive = context() && context()->isValid();
     if (alive) makeCurrent();
