@@ -1,0 +1,35 @@
+// The main window shows itself at the latest 4 s after start-up, even when nothing said the
+// program was ready to show.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "support/qt_support.h"
+
+namespace dentara::shell {
+namespace {
+
+TEST(ShowFallback, TheWindowShowsWithinFourSecondsWhenReadyNeverShowedIt) {
+    QTemporaryDir home;
+    testing_support::StubDialogs dialogs;
+    Application program{dialogs, home.filePath("data")};
+    QElapsedTimer clock;
+    clock.start();
+    program.start(std::nullopt);
+    // Ready showed the window; take that back, as if ready had never come.
+    program.window().hide();
+    const qint64 early = kShowFallbackMs - 1000;
+    if (clock.elapsed() < early) {
+        QTest::qWait(static_cast<int>(early - clock.elapsed()));
+        EXPECT_FALSE(program.window().isVisible()) << "shown before the fallback was due";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.window().isVisible(); }, 3000));
+    EXPECT_GE(clock.elapsed(), kShowFallbackMs);
+}
+
+}  // namespace
+}  // namespace dentara::shell
