@@ -28,7 +28,8 @@ TEST(ShowFallback, TheWindowShowsWithinFourSecondsWhenReadyNeverShowedIt) {
         EXPECT_FALSE(program.window().isVisible()) << "shown before the fallback was due";
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.window().isVisible(); }, 3000));
-    EXPECT_GE(clock.elapsed(), kShowFallbackMs);
+    // A coarse timer may fire up to 5 % early; leave room for the clocks' rounding too.
+    EXPECT_GE(clock.elapsed(), kShowFallbackMs * 9 / 10);
 }
 
 }  // namespace
