@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <numbers>
 #include <ostream>
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
+#include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 #include "export/export_file.h"
 
@@ -100,9 +100,7 @@ int runExport(Call& call) {
     geometry::GeometryCache cache;
     const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
-    // At full speed from rest every drive has turned rpm·2π/60 per second.
-    std::vector<double> thetas;
-    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * std::numbers::pi / 60 * time);
+    const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
 
     const exports::ExportOutcome result =
         exports::exportFile({.doc = doc, .geo = geo, .kin = kin, .thetas = thetas}, *format, scope);

@@ -49,7 +49,6 @@ void writeStats(JsonWriter& json, const geometry::ShapeStats& stats) {
     json.endObject();
 }
 
-// The wheel of a chain or belt set: teeth, radii, loops and holes (a chain wheel also its hub).
 // The radii of a gear or a ring.
 template <typename Gear>
 void writeRadii(JsonWriter& json, const Gear& g) {
@@ -70,6 +69,7 @@ void writeShape(JsonWriter& json, const Gear& g, const catalogues::HoleSet* hole
     writeHoles(json, holes);
 }
 
+// The wheel of a chain or belt set: teeth, radii, loops and holes (a chain wheel also its hub).
 // Belt sets have no hubs: `hub` is null.
 template <typename Wheel>
 void writeWheel(JsonWriter& json, const Wheel* w, const catalogues::HoleSet* holes,

@@ -3,7 +3,6 @@
 // The output is written part by part as it is produced.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
+#include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 
 namespace dentara::cli {
@@ -143,9 +143,7 @@ int runSolve(Call& call) {
     const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
 
-    // At full speed from rest every drive has turned rpm·2π/60 per second.
-    Moment at{.given = call.has("time"), .thetas = {}};
-    for (const double rpm : kin.rpms) at.thetas.push_back(rpm * 2 * std::numbers::pi / 60 * time);
+    const Moment at{.given = call.has("time"), .thetas = solver::driveAnglesAfter(kin, time)};
 
     JsonWriter json(call.out);
     json.beginObject();

@@ -3,7 +3,6 @@
 // pixel, the scale read-out, the grid's spacing, the objects in drawing order with their state
 // classes — and what a click at a stage pixel would hit.
 #include <cmath>
-#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
+#include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 #include "views/scene/grid.h"
 #include "views/scene/stage_overlays.h"
@@ -76,8 +76,7 @@ int runStage(Call& call) {
     geometry::GeometryCache cache;
     const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
-    std::vector<double> thetas;
-    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * std::numbers::pi / 60 * time);
+    const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
     const bool metric = doc.settings.unitSystem == document::UnitSystem::Metric;
     const units::UnitContext units{
         .unitSystem = metric ? units::UnitSystem::Metric : units::UnitSystem::Imperial,

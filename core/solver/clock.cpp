@@ -45,6 +45,13 @@ bool isStopped(const ClockState& clock) {
     return clock.speed == 0 && clock.targetSpeed == 0;
 }
 
+std::vector<double> driveAnglesAfter(const Kinematics& kin, double seconds) {
+    std::vector<double> thetas;
+    thetas.reserve(kin.rpms.size());
+    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * kPi / 60 * seconds);
+    return thetas;
+}
+
 ClockState fitDrives(ClockState clock, std::size_t drives) {
     clock.thetas.resize(drives, 0.0);
     clock.driveDirs.resize(drives, 0);

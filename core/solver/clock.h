@@ -74,6 +74,10 @@ struct ClockChange {
 // Stopped: speed and target both 0. Only then can a part be turned by hand.
 bool isStopped(const ClockState& clock);
 
+// Every drive's angle (rad) `seconds` after rest with the train at full speed: rpm·2π/60 per
+// second.
+std::vector<double> driveAnglesAfter(const Kinematics& kin, double seconds);
+
 // The drive angles and hand directions lengthened with zeros, or cut, to `drives`.
 ClockState fitDrives(ClockState clock, std::size_t drives);
 

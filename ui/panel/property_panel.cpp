@@ -126,6 +126,10 @@ PropertyPanel::PropertyPanel(AppState& state, QWidget* parent)
 }
 
 void PropertyPanel::changed(ChangeSet what) {
+    if ((what & Change::Settings) && state_.settings().theme != theme_) {
+        theme_ = state_.settings().theme;
+        restyle();
+    }
     // A display frame moves the train but changes nothing the panel shows.
     if (!(what & (Change::Document | Change::Settings | Change::Selection | Change::ViewMode |
                   Change::Ready)))
@@ -193,14 +197,27 @@ QPushButton* PropertyPanel::button(const QString& text, int nth) const {
 
 void PropertyPanel::changeEvent(QEvent* event) {
     QScrollArea::changeEvent(event);
-    // The style sheet reads the palette when a widget is polished: a new theme polishes anew,
-    // and the kind pictures take the new text colour.
-    if (event->type() == QEvent::PaletteChange && !restyling_) {
-        restyling_ = true;
-        setStyleSheet(kPanelStyle);
-        restyling_ = false;
-        refreshAll();
-    }
+    if (event->type() == QEvent::PaletteChange && !restyling_) restyle();
+}
+
+// The style sheet reads the palette when a widget is polished: a new theme polishes anew, and
+// the kind pictures take the new text colour. Done once the new palette has reached every
+// widget (a widget with a style sheet is not told of a new application palette).
+void PropertyPanel::restyle() {
+    if (restylePending_) return;
+    restylePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restylePending_ = false;
+            restyling_ = true;
+            // The panel inherits the window's palette again before the sheet reads it anew.
+            setPalette(QPalette());
+            setStyleSheet(kPanelStyle);
+            restyling_ = false;
+            refreshAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void PropertyPanel::resizeEvent(QResizeEvent* event) {

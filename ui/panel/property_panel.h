@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QScrollArea>
+#include <optional>
 #include <string>
 
+#include "core/document/document.h"
 #include "ui/app_change.h"
 
 class QPushButton;
@@ -53,6 +55,7 @@ protected:
 
 private:
     void changed(ChangeSet what);
+    void restyle();
     void placeFades();
 
     AppState& state_;
@@ -70,6 +73,8 @@ private:
     std::string drivesSignature_;
     int builds_ = 0;
     bool restyling_ = false;
+    bool restylePending_ = false;
+    std::optional<document::Theme> theme_;  // the theme the panel was last styled for
 };
 
 }  // namespace dentara::ui

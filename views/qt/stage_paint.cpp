@@ -198,13 +198,13 @@ private:
     template <typename Draw>
     void inLayer(QPainter& target, double opacity, Draw draw) {
         const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1;
-        QImage layer(QSize(W_, H_) * dpr, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
+        QImage& layer = cache_.layer(depth_, QSize(W_, H_) * dpr, dpr);
         {
             QPainter lp(&layer);
             lp.setRenderHint(QPainter::Antialiasing);
+            ++depth_;
             draw(lp);
+            --depth_;
         }
         target.save();
         target.resetTransform();
@@ -578,6 +578,7 @@ private:
     QTransform world_;
     double px_;
     int W_, H_;
+    std::size_t depth_ = 0;  // layers open around what is drawn now
 };
 
 }  // namespace
@@ -617,6 +618,15 @@ const QPainterPath& PathCache::body(const std::shared_ptr<const scene::ObjectDra
         w.flatPx = px;
     }
     return w.flatBody;
+}
+
+QImage& PathCache::layer(std::size_t depth, QSize size, qreal dpr) {
+    if (layers_.size() <= depth) layers_.resize(depth + 1);
+    QImage& image = layers_[depth];
+    if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QImage()>& compose) {

@@ -83,6 +83,11 @@ public:
     // The backdrop drawn for `key`: the kept one, or compose()'s, kept from now on.
     const QImage& backdrop(const BackdropKey& key, const std::function<QImage()>& compose);
 
+    // A transparent image of `size` pixels for drawing a group that fades as one: the same
+    // buffers from frame to frame, cleared for each use, one per nesting `depth` (a dimmed
+    // object's translucent belt is a layer inside a layer).
+    QImage& layer(std::size_t depth, QSize size, qreal dpr);
+
 private:
     struct Entry {
         std::shared_ptr<const scene::ObjectDrawing> drawing;
@@ -92,6 +97,7 @@ private:
     std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
     QImage backdrop_;
     std::optional<BackdropKey> backdropKey_;
+    std::vector<QImage> layers_;
 };
 
 // The bottom bar: the status line's lines and hint, and the scale read-out.
