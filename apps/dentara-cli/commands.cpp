@@ -13,7 +13,7 @@ const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> table = {
         &kOutlineCommand, &kPairCommand,  &kCheckCommand, &kFormatCommand,     &kNewCommand,
         &kGeometryCommand, &kCalcCommand, &kSolveCommand, &kInfoCommand,       &kShareCommand,
-        &kImportLinkCommand, &kExportCommand, &kStageCommand,
+        &kImportLinkCommand, &kExportCommand, &kStageCommand, &kView3dCommand,
     };
     return table;
 }

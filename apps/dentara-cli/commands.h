@@ -22,6 +22,7 @@ extern const Command kShareCommand;
 extern const Command kImportLinkCommand;
 extern const Command kExportCommand;
 extern const Command kStageCommand;
+extern const Command kView3dCommand;
 
 // Every command, in the order `dentara-cli --help` lists them.
 const std::vector<const Command*>& commands();

@@ -76,4 +76,10 @@ std::optional<persist::ReadDocument> loadDesign(std::string_view command, const 
     return std::move(result.value);
 }
 
+units::UnitContext unitContextOf(const document::Settings& settings) {
+    const bool metric = settings.unitSystem == document::UnitSystem::Metric;
+    return {.unitSystem = metric ? units::UnitSystem::Metric : units::UnitSystem::Imperial,
+            .pxPerMm = settings.scale};
+}
+
 }  // namespace dentara::cli

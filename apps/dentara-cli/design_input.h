@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/document/settings.h"
+#include "core/units/quantities.h"
 #include "persist/document_file.h"
 
 namespace dentara::cli {
@@ -24,5 +26,8 @@ std::string readStream(std::istream& in, std::size_t limit);
 // that is no design ("standard input" stands for -). Only reads: the input is never written.
 std::optional<persist::ReadDocument> loadDesign(std::string_view command, const std::string& path,
                                                 std::istream& in, std::ostream& err);
+
+// The units a design's labels and read-outs are written in: its unit system and scale.
+units::UnitContext unitContextOf(const document::Settings& settings);
 
 }  // namespace dentara::cli

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
+#include "apps/dentara-cli/design_input.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
@@ -78,9 +79,7 @@ int runStage(Call& call) {
     const solver::Kinematics kin = solver::solveKinematics(doc, geo);
     const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
     const bool metric = doc.settings.unitSystem == document::UnitSystem::Metric;
-    const units::UnitContext units{
-        .unitSystem = metric ? units::UnitSystem::Metric : units::UnitSystem::Imperial,
-        .pxPerMm = doc.settings.scale};
+    const units::UnitContext units = unitContextOf(doc.settings);
 
     scene::Viewport view = scene::resize({}, width, height);
     std::optional<scene::Viewport> saved;

@@ -2,11 +2,9 @@
 // a given size, the read-out and grid that go with it, the drawing order, hits, and bad options.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "core/document/document.h"
-#include "persist/document_file.h"
 #include "support/cli_run.h"
 
 namespace dentara::cli {
@@ -16,9 +14,7 @@ using Json = nlohmann::json;
 using testing::runCli;
 
 std::string writeDesign(const std::string& name, const document::Document& doc) {
-    const std::string path = ::testing::TempDir() + "/stage_" + name + ".dn";
-    std::ofstream(path, std::ios::binary) << persist::documentText(doc);
-    return path;
+    return testing::writeDesignFile("stage_" + name, doc);
 }
 
 Json stage(const Args& args) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "export/solids/build_solid.h"
+#include "export/solids/solid_extent.h"
 #include "views/qt/stage_theme.h"
+#include "views/scene/view_3d_targets.h"
 
 // Resources compiled into the static library are registered by name, outside any namespace.
 static void registerShaders() { Q_INIT_RESOURCE(shaders); }
@@ -287,18 +289,10 @@ MeshEntry& Renderer3d::mesh(const scene::ScenePart& part, double tolerance, int 
     uploadIndexed(entry.edges, entry.vertices, entry.edgeIndices, edges);
     entry.faceVertices = static_cast<GLsizei>(faces.size());
     entry.edgeVertices = static_cast<GLsizei>(edges.size());
-    std::vector<scene::Vec3> positions;
-    positions.reserve(solid.positions.size());
-    for (const exports::Point3& p : solid.positions) positions.push_back({p.x, p.y, p.z});
-    entry.bounds = scene::boundsOf(positions, scene::solidThickness(part));
-    if (part.belt) {
-        // The belt is bent on the card: its straight box means nothing in the world.
-        entry.bounds.x0 = entry.bounds.x1 = entry.bounds.y0 = entry.bounds.y1 = entry.bounds.r = 0;
-        entry.bounds.band = std::array{solid.y0, solid.y1};
-    }
+    const scene::SolidExtent extent = exports::solidExtent(part, solid);
+    entry.bounds = extent.bounds;
+    entry.top = extent.top;
     entry.twist = solid.twistAt;
-    const bool rack = part.solid && part.solid->rack;
-    entry.top = solid.twistAt && !rack ? (*solid.twistAt)(entry.bounds.z1) : 0;
     entry.lastUsed = frame;
     return meshes_.emplace(key, entry).first->second;
 }
@@ -367,17 +361,6 @@ void Renderer3d::prune(int frame, int age) {
         glDeleteBuffers(1, &it->second.buffer);
         it = decors_.erase(it);
     }
-}
-
-double Renderer3d::topOf(const scene::ScenePart& part) {
-    return part.topZ.value_or(scene::solidThickness(part) / 2);
-}
-
-scene::Vec3 Renderer3d::markerCentre(const scene::ScenePart& part, const MeshEntry& mesh) {
-    const scene::Mat4 spin =
-        placeAt(part.pose.x, part.pose.y, topOf(part), part.pose.rot + mesh.top);
-    const auto p = scene::transform(spin, {part.decor->marker.x, part.decor->marker.y, 0});
-    return {p[0], p[1], p[2]};
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -529,7 +512,7 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
         const scene::ScenePart& part = *shown.part;
         MeshEntry& m = mesh(part, frame.tolerance, frame.frame);
         const scene::Mat4 model = scene::modelMatrix(part.pose);
-        const double top = topOf(part);
+        const double top = scene::topFace(part);
         scene::Mat4 pos = placeAt(part.pose.x, part.pose.y, top, 0);
         scene::Mat4 spin = placeAt(part.pose.x, part.pose.y, top, part.pose.rot + m.top);
         if (part.pose.rack) {

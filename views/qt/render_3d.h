@@ -98,11 +98,6 @@ public:
     // The part's mesh at `tolerance`, built and uploaded on first use.
     MeshEntry& mesh(const scene::ScenePart& part, double tolerance, int frame);
 
-    // The top face's height and the matrices that place a part's decorations there.
-    static double topOf(const scene::ScenePart& part);
-    // A marker's centre on the top face, world mm.
-    static scene::Vec3 markerCentre(const scene::ScenePart& part, const MeshEntry& mesh);
-
     // Draws every pass into the bound framebuffer.
     FrameStats draw(const Frame3d& frame);
 

@@ -17,6 +17,7 @@
 #include "views/scene/stage_pointer.h"
 #include "views/scene/stroke_strip.h"
 #include "views/scene/view_3d_scene.h"
+#include "views/scene/view_3d_targets.h"
 
 namespace dentara::views {
 
@@ -269,37 +270,20 @@ void View3d::paintGL() {
     collect();
     Frame3d frame = frameInput();
     const double aspect = double(width()) / std::max(1, height());
-    targets_.clear();
-    std::vector<Point> corners;
-    double zTop = 0;
+    solids_.clear();
     std::map<ObjectId, std::pair<double, double>> bodies;  // top face and twist there
     for (const scene::ScenePart& part : parts_) {
-        MeshEntry& mesh = renderer_.mesh(part, frame.tolerance, frame_);
-        targets_.push_back({.id = part.id, .pose = part.pose, .bounds = mesh.bounds,
-                            .rack = part.pose.rack.has_value()});
-        zTop = std::max(zTop, mesh.bounds.z1);
-        std::vector<scene::Vec3> box;
-        if (part.pose.bend && mesh.bounds.band) {
-            const solver::DrivePath& p = part.pose.bend->path;
-            const double e = std::max(-(*mesh.bounds.band)[0], (*mesh.bounds.band)[1]);
-            const double h = std::max(p.RA, p.RB) + e;
-            box = {{-p.RA - e, -h, 0}, {p.d + p.RB + e, -h, 0}, {-p.RA - e, h, 0},
-                   {p.d + p.RB + e, h, 0}};
-        } else {
-            const scene::PartBounds& b = mesh.bounds;
-            box = {{b.x0, b.y0, 0}, {b.x1, b.y0, 0}, {b.x0, b.y1, 0}, {b.x1, b.y1, 0}};
-        }
-        for (const scene::Vec3& c : box) {
-            const scene::Vec3 w = scene::toWorld(part.pose, c);
-            corners.push_back({w.x, w.y});
-        }
+        const MeshEntry& mesh = renderer_.mesh(part, frame.tolerance, frame_);
+        solids_.push_back({.bounds = mesh.bounds, .top = mesh.top});
         if (isBody(part)) {
-            const double top = Renderer3d::topOf(part);
+            const double top = scene::topFace(part);
             bodies[part.id] = {top, mesh.twist ? (*mesh.twist)(top) : 0.0};
         }
     }
-    if (fitRequest_ && !corners.empty()) {
-        if (const auto view = scene::fitView(corners, zTop, orbit_.cam.fov, aspect))
+    scene::ViewTargets shown = scene::viewTargets(parts_, solids_);
+    targets_ = std::move(shown.targets);
+    if (fitRequest_ && !shown.corners.empty()) {
+        if (const auto view = scene::fitView(shown.corners, shown.zTop, orbit_.cam.fov, aspect))
             orbit_ = scene::fitOrbit(orbit_, *view, *fitRequest_, nowMs);
         fitRequest_.reset();
         if (!orbitSettled(orbit_)) kick();
@@ -334,8 +318,7 @@ void View3d::paintGL() {
     }
     frame.contacts = contacts_;
     stats_ = renderer_.draw(frame);
-    updateHandles(scene::multiply(scene::projectionMatrix(orbit_.cam, aspect),
-                                  scene::viewMatrix(orbit_.cam)));
+    updateHandles();
     if (frame_ % kPruneEvery == 0) renderer_.prune(frame_, kCacheAge);
     if (!orbitSettled(orbit_)) kick();
     paintStatus();
@@ -363,22 +346,10 @@ void View3d::paintStatus() {
     status_->show(std::move(bar), readout_);
 }
 
-void View3d::updateHandles(const scene::Mat4& viewProjection) {
-    handles_.clear();
-    if (!state_->isStopped() || !state_->document().settings.centerMarks) return;
-    const double tolerance = scene::previewTolerance(state_->document().settings.curveTolerance);
-    for (const scene::ScenePart& part : parts_) {
-        if (!part.decor || !(part.decor->marker.r > 0) || part.member.empty() || part.pose.rack ||
-            part.member.starts_with("planet"))
-            continue;
-        const MeshEntry& mesh = renderer_.mesh(part, tolerance, frame_);
-        auto handle = scene::projectHandle(viewProjection, Renderer3d::markerCentre(part, mesh),
-                                           part.decor->marker.r, width(), height());
-        if (!handle) continue;
-        handle->id = part.id;
-        handle->member = part.member;
-        handles_.push_back(std::move(*handle));
-    }
+void View3d::updateHandles() {
+    handles_ = scene::markerHandles(parts_, solids_, orbit_.cam, width(), height(),
+                                    {.stopped = state_->isStopped(),
+                                     .marks = state_->document().settings.centerMarks});
 }
 
 // ---- Pointer -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "views/scene/camera_3d.h"
 #include "views/scene/compose.h"
 #include "views/scene/pick_3d.h"
+#include "views/scene/view_3d_targets.h"
 
 namespace dentara::views {
 
@@ -95,7 +96,8 @@ private:
     // The shown parts at the current drive angles, and the line of action.
     void collect();
     Frame3d frameInput();
-    void updateHandles(const scene::Mat4& viewProjection);
+    // The marker handles of the shown parts under the current camera.
+    void updateHandles();
     std::optional<Point> planePoint(Point pixel, double z) const;
     scene::Ray rayAt(Point pixel) const;
     void kick();  // frames while the camera still moves
@@ -117,6 +119,7 @@ private:
     std::vector<Contact3d> contacts_;
     std::vector<scene::Handle> handles_;
     std::vector<scene::PickTarget> targets_;
+    std::vector<scene::SolidExtent> solids_;  // per shown part, from the mesh cache
     FrameStats stats_{};
     QElapsedTimer clock_;
     double lastMs_ = -1;

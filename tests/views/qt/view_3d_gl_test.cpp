@@ -21,6 +21,7 @@
 #include "views/qt/stage_theme.h"
 #include "views/scene/belt_bend.h"
 #include "views/scene/compose.h"
+#include "views/scene/view_3d_targets.h"
 
 namespace dentara::views {
 namespace {
@@ -204,8 +205,8 @@ TEST_F(View3dGl, AHelicalGearsMarkerLiesOnItsTopFaceTurnedByTheTwist) {
     const QImage image = render(frame);
     const MeshEntry& mesh = renderer_.mesh(parts[0], frame.tolerance, 0);
     ASSERT_GT(std::abs(mesh.top), 0.05) << "a helical gear's top face is turned";
-    const scene::Vec3 centre = Renderer3d::markerCentre(parts[0], mesh);
-    EXPECT_DOUBLE_EQ(centre.z, Renderer3d::topOf(parts[0]));
+    const scene::Vec3 centre = scene::markerCentre(parts[0], mesh.top);
+    EXPECT_DOUBLE_EQ(centre.z, scene::topFace(parts[0]));
     const double turn = parts[0].pose.rot + mesh.top;
     EXPECT_NEAR(centre.x, marker.x * std::cos(turn) - marker.y * std::sin(turn), 1e-9);
     // The marker's disk shows in the stroke colour where the twist puts it...

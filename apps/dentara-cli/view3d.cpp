@@ -1,0 +1,313 @@
+// dentara-cli view3d: what the 3-D view of the desktop program shows of a design on a surface of a
+// given size — the level shown, the camera its fit gives (or the one asked for), the view and
+// projection matrices, the parts' pick shapes and the first-tooth markers' handles — and what a
+// click at a surface pixel would select.
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/dentara-cli/commands.h"
+#include "apps/dentara-cli/design_input.h"
+#include "apps/dentara-cli/echo.h"
+#include "apps/dentara-cli/json_out.h"
+#include "apps/dentara-cli/options.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/clock.h"
+#include "core/solver/kinematics.h"
+#include "export/solids/solid_extent.h"
+#include "views/scene/camera_3d.h"
+#include "views/scene/compose.h"
+#include "views/scene/pick_3d.h"
+#include "views/scene/view_3d_scene.h"
+#include "views/scene/view_3d_targets.h"
+
+namespace dentara::cli {
+
+namespace {
+
+// The largest surface side accepted, pixels: beyond any screen.
+constexpr int kMaxSurfaceSide = 100000;
+// The surface when none is given: the program's window at its first size.
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 820;
+// Farthest time --time accepts, s.
+constexpr double kMaxTime = 1e9;
+// Largest yaw accepted, rad: dragging only ever adds to the yaw, and far beyond this its sine
+// and cosine lose their digits.
+constexpr double kMaxYaw = 1e6;
+// Farthest camera target accepted, mm: a kilometre, beyond any train.
+constexpr double kMaxTarget = 1e6;
+
+// Exactly `count` numbers separated by `separator`, each read as parseNumber reads one.
+std::optional<std::vector<double>> numberList(std::string_view text, char separator,
+                                              std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        const auto v = parseNumber(text.substr(start, end == text.npos ? end : end - start));
+        if (!v) return std::nullopt;
+        values.push_back(*v);
+        if (end == text.npos) break;
+        start = end + 1;
+    }
+    if (values.size() != count) return std::nullopt;
+    return values;
+}
+
+struct Surface {
+    int width = kDefaultWidth, height = kDefaultHeight;
+};
+
+std::optional<Surface> surfaceOption(const std::string& text) {
+    const auto v = numberList(text, 'x', 2);
+    if (!v) return std::nullopt;
+    for (const double side : *v)
+        if (side < 1 || side > kMaxSurfaceSide || std::floor(side) != side) return std::nullopt;
+    return Surface{static_cast<int>((*v)[0]), static_cast<int>((*v)[1])};
+}
+
+// The camera values asked for on the command line; each replaces what the fit gives.
+struct CameraOptions {
+    std::optional<double> yaw{}, pitch{}, dist{};
+    std::optional<scene::Vec3> target{};
+};
+
+CameraOptions readCamera(OptionReader& read, const Call& call) {
+    CameraOptions o;
+    if (call.has("yaw")) o.yaw = read.number("yaw", 0, -kMaxYaw, kMaxYaw);
+    if (call.has("pitch"))
+        o.pitch = read.number("pitch", 0, -scene::kPitchLimit, scene::kPitchLimit);
+    if (call.has("dist"))
+        o.dist = read.number("dist", 0, scene::kMinDistance, scene::kMaxDistance);
+    if (const auto text = call.value("target")) {
+        const auto v = numberList(*text, ',', 3);
+        if (v && std::abs((*v)[0]) <= kMaxTarget && std::abs((*v)[1]) <= kMaxTarget &&
+            std::abs((*v)[2]) <= kMaxTarget)
+            o.target = scene::Vec3{(*v)[0], (*v)[1], (*v)[2]};
+        else
+            read.refuse("--target: expected a point X,Y,Z in mm from " +
+                        shortNumber(-kMaxTarget) + " to " + shortNumber(kMaxTarget) + " (got " +
+                        inQuotes(*text) + ")");
+    }
+    return o;
+}
+
+void writeVec3(JsonWriter& json, scene::Vec3 v) {
+    json.beginObject();
+    json.member("x", v.x);
+    json.member("y", v.y);
+    json.member("z", v.z);
+    json.endObject();
+}
+
+void writeMatrix(JsonWriter& json, const scene::Mat4& m) {
+    json.beginArray();
+    for (const double v : m) json.write(v);
+    json.endArray();
+}
+
+void writeBounds(JsonWriter& json, const scene::PartBounds& b) {
+    json.beginObject();
+    json.member("r", b.r);
+    json.member("x0", b.x0);
+    json.member("x1", b.x1);
+    json.member("y0", b.y0);
+    json.member("y1", b.y1);
+    json.member("z0", b.z0);
+    json.member("z1", b.z1);
+    if (b.band) {
+        json.key("band");
+        json.beginArray();
+        json.write((*b.band)[0]);
+        json.write((*b.band)[1]);
+        json.endArray();
+    }
+    json.endObject();
+}
+
+void writeCamera(JsonWriter& json, const scene::Camera& cam, bool fitted) {
+    json.beginObject();
+    json.key("target");
+    writeVec3(json, cam.target);
+    json.member("distance", cam.dist);
+    json.member("yaw", cam.yaw);
+    json.member("pitch", cam.pitch);
+    json.member("fov", cam.fov);
+    json.member("orthographic", cam.ortho);
+    json.member("fitted", fitted);
+    json.endObject();
+}
+
+int runView3d(Call& call) {
+    OptionReader read(call);
+    Surface surface;
+    if (const auto text = call.value("size")) {
+        if (const auto size = surfaceOption(*text))
+            surface = *size;
+        else
+            read.refuse("--size: expected WxH, whole numbers of pixels from 1 to " +
+                        std::to_string(kMaxSurfaceSide) + " (got " + inQuotes(*text) + ")");
+    }
+    const double time = read.number("time", 0, -kMaxTime, kMaxTime);
+    std::optional<Point> pickPixel;
+    if (const auto text = call.value("pick")) {
+        if (const auto v = numberList(*text, ',', 2))
+            pickPixel = Point{(*v)[0], (*v)[1]};
+        else
+            read.refuse("--pick: expected a pixel X,Y (got " + inQuotes(*text) + ")");
+    }
+    if (call.has("perspective") && call.has("orthographic"))
+        read.refuse("--perspective: not with --orthographic");
+    const CameraOptions asked = readCamera(read, call);
+    if (!read.ok()) return call.usageError(read.error());
+    const auto design = call.loadDesign();
+    if (!design) return kFailed;
+    const document::Document& doc = design->document;
+
+    geometry::GeometryCache cache;
+    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
+    const solver::Kinematics kin = solver::solveKinematics(doc, geo);
+    const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
+    const scene::SceneInput input{doc, geo, kin, unitContextOf(doc.settings)};
+
+    // The parts the view shows, as it composes them each frame, and their solids' extents at
+    // the preview tolerance.
+    const int level = scene::shownLevel(doc, kin, 0);
+    scene::RecordNumbers numbers;
+    const std::vector<scene::ScenePart> parts = scene::composeScene(
+        input, {.scope = scene::Scope::Listed, .ids = scene::levelObjects(kin, level)}, thetas,
+        {.light = true, .belts = true, .decor = true}, numbers);
+    const double tolerance = scene::previewTolerance(doc.settings.curveTolerance);
+    const std::vector<scene::SolidExtent> solids = exports::solidExtents(parts, tolerance);
+    const scene::ViewTargets shown = scene::viewTargets(parts, solids);
+
+    const double width = surface.width, height = surface.height;
+    scene::Camera cam{.ortho = doc.settings.projection != document::Projection::Perspective};
+    if (call.has("perspective")) cam.ortho = false;
+    if (call.has("orthographic")) cam.ortho = true;
+    const auto fit = scene::fitView(shown.corners, shown.zTop, cam.fov, width / height);
+    if (fit) {
+        cam.target = fit->target;
+        cam.dist = fit->dist;
+    }
+    cam.yaw = asked.yaw.value_or(cam.yaw);
+    cam.pitch = asked.pitch.value_or(cam.pitch);
+    cam.dist = asked.dist.value_or(cam.dist);
+    cam.target = asked.target.value_or(cam.target);
+    const bool fitted = fit && !(asked.target && asked.dist);
+
+    const auto handles = scene::markerHandles(
+        parts, solids, cam, width, height,
+        {.stopped = call.has("stopped"), .marks = doc.settings.centerMarks});
+
+    JsonWriter json(call.out);
+    json.beginObject();
+    json.member("width", surface.width);
+    json.member("height", surface.height);
+    json.member("level", level);
+    json.member("tolerance", tolerance);
+    json.key("camera");
+    writeCamera(json, cam, fitted);
+    json.key("view");
+    writeMatrix(json, scene::viewMatrix(cam));
+    json.key("projection");
+    writeMatrix(json, scene::projectionMatrix(cam, width / height));
+    json.member("zTop", shown.zTop);
+    json.key("targets");
+    json.beginArray();
+    for (std::size_t i = 0; i < shown.targets.size(); ++i) {
+        const scene::PickTarget& t = shown.targets[i];
+        const document::Object* object = document::findObject(doc, t.id);
+        json.beginObject();
+        json.member("id", t.id.value);
+        json.member("type", object ? document::toString(document::kindOf(*object)) : std::string_view());
+        json.member("name", parts[i].name);
+        json.key("bounds");
+        writeBounds(json, t.bounds);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("handles");
+    json.beginArray();
+    for (const scene::Handle& h : handles) {
+        json.beginObject();
+        json.member("id", h.id.value);
+        json.member("member", h.member);
+        json.key("centre");
+        json.beginObject();
+        json.member("x", h.centre.x);
+        json.member("y", h.centre.y);
+        json.endObject();
+        json.member("radius", h.radius);
+        json.member("hitRadius", scene::handleHitRadius(h));
+        json.endObject();
+    }
+    json.endArray();
+    if (pickPixel) {
+        const scene::Ray ray = scene::pointerRay(cam, pickPixel->x, pickPixel->y, width, height);
+        const auto index = scene::pickTarget(ray, shown.targets);
+        json.key("pick");
+        if (index)
+            json.write(shown.targets[*index].id.value);
+        else
+            json.write(nullptr);
+    }
+    json.endObject();
+    json.finish();
+    return kDone;
+}
+
+}  // namespace
+
+const Command kView3dCommand{
+    .name = "view3d",
+    .summary = "print what the 3-D view shows of a design: level, camera, matrices, picks",
+    .usage = "[--size WxH] [--time SECONDS] [--stopped] [--yaw RAD] [--pitch RAD]\n"
+             "                          [--dist MM] [--target X,Y,Z] [--perspective | --orthographic]\n"
+             "                          [--pick X,Y] DESIGN",
+    .about =
+        "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the desktop\n"
+        "program's 3-D view shows of it on a surface of the given size: the \"level\" shown (the\n"
+        "selected object's), the preview \"tolerance\" (mm), the \"camera\" its fit gives (target\n"
+        "in mm, distance in mm, yaw, pitch and fov in rad, orthographic or not), the \"view\" and\n"
+        "\"projection\" matrices (16 numbers each, column by column), \"zTop\" (the highest top\n"
+        "face, mm), the pick \"targets\" (id, type, name and the bounds of the part's solid in its\n"
+        "own frame), the first-tooth markers' \"handles\" (surface pixels; only with --stopped and\n"
+        "centre marks shown), and with --pick the id a click there selects (null for nothing).\n"
+        "The camera options replace what the fit gives. Text that is no design exits with 1.\n",
+    .positionals = Positionals::Design,
+    .options =
+        {
+            {.name = "size",
+             .value = "WxH",
+             .help = "the surface in pixels (default 1280x820)"},
+            {.name = "time",
+             .value = "SECONDS",
+             .help = "the drive angles after that many seconds at full speed"},
+            {.name = "stopped",
+             .value = "",
+             .help = "as with the train standing still: the markers have handles"},
+            {.name = "yaw", .value = "RAD", .help = "the camera's turn about z (default 0)"},
+            {.name = "pitch",
+             .value = "RAD",
+             .help = "the camera's height angle, -1.5 to 1.5 (default 0.95)"},
+            {.name = "dist",
+             .value = "MM",
+             .help = "the distance from the target to the eye, 1 to 100000\n"
+                     "(default: the fit's)"},
+            {.name = "target",
+             .value = "X,Y,Z",
+             .help = "the point the camera looks at, mm (default: the fit's)"},
+            {.name = "perspective",
+             .value = "",
+             .help = "a perspective projection (default: the design's setting)"},
+            {.name = "orthographic", .value = "", .help = "an axonometric (parallel) projection"},
+            {.name = "pick",
+             .value = "X,Y",
+             .help = "a surface pixel (from the top left) to click"},
+        },
+    .run = runView3d,
+};
+
+}  // namespace dentara::cli
