@@ -1,7 +1,8 @@
 // The 3-D view widget on a real OpenGL context with the application state behind it: a click
 // picks (a click on empty space clears), a drag orbits only once it passes 4 pixels, the right
 // button pans, the wheel scales the distance, and a press on a first-tooth marker turns the
-// train by hand while it stands still.
+// train by hand while it stands still; its handles are the ones the pure code gives from the
+// solids (as dentara-cli view3d prints them).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,9 +10,11 @@
 #include <numbers>
 
 #include "core/document/editing.h"
+#include "export/solids/solid_extent.h"
 #include "persist/store.h"
 #include "ui/app_state.h"
 #include "views/qt/view_3d.h"
+#include "views/scene/view_3d_targets.h"
 
 namespace dentara::views {
 namespace {
@@ -126,6 +129,33 @@ TEST_F(View3dPointer, AMarkerPressTurnsTheTrainByHandOnlyWhileItStandsStill) {
     EXPECT_NE(state.clock().hand->goal, state.clock().hand->grab);
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, at + QPoint(30, 30));
     EXPECT_FALSE(state.clock().hand);
+}
+
+TEST_F(View3dPointer, ItsHandlesAreThoseThePureCodeGivesFromTheSolids) {
+    // A helical driver: its marker is turned by the twist at the top face, read from the solid.
+    ASSERT_TRUE(state.edit("helix", [](document::Document& doc) {
+        document::helixOf(doc.objects.at(ObjectId{1})) = {
+            .form = document::HelixForm::Helical, .angle = 25 * std::numbers::pi / 180};
+    }).ok);
+    state.freeze();
+    view->setCamera({.t = {10, 0, 0}, .y = 0.4, .p = 0.8, .d = 150}, true);
+    frame();
+    const auto& parts = view->shownParts();
+    const auto solids = exports::solidExtents(
+        parts, scene::previewTolerance(state.document().settings.curveTolerance));
+    ASSERT_NE(solids.front().top, 0);
+    const auto expected = scene::markerHandles(parts, solids, view->orbit().cam, view->width(),
+                                               view->height(), {.stopped = true});
+    ASSERT_EQ(view->handles().size(), expected.size());
+    ASSERT_EQ(expected.size(), 2u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const scene::Handle& seen = view->handles()[i];
+        EXPECT_EQ(seen.id, expected[i].id);
+        EXPECT_EQ(seen.member, expected[i].member);
+        EXPECT_EQ(seen.centre, expected[i].centre);
+        EXPECT_EQ(seen.radius, expected[i].radius);
+        EXPECT_EQ(seen.planeZ, expected[i].planeZ);
+    }
 }
 
 }  // namespace
