@@ -126,7 +126,7 @@ void writeBounds(JsonWriter& json, const scene::PartBounds& b) {
     json.endObject();
 }
 
-void writeCamera(JsonWriter& json, const scene::Camera& cam, bool fitted) {
+void writeCamera(JsonWriter& json, const scene::Camera& cam) {
     json.beginObject();
     json.key("target");
     writeVec3(json, cam.target);
@@ -135,7 +135,6 @@ void writeCamera(JsonWriter& json, const scene::Camera& cam, bool fitted) {
     json.member("pitch", cam.pitch);
     json.member("fov", cam.fov);
     json.member("orthographic", cam.ortho);
-    json.member("fitted", fitted);
     json.endObject();
 }
 
@@ -182,20 +181,23 @@ int runView3d(Call& call) {
     const std::vector<scene::SolidExtent> solids = exports::solidExtents(parts, tolerance);
     const scene::ViewTargets shown = scene::viewTargets(parts, solids);
 
+    // The camera: the saved one when asked for and there, else the fit; then the options.
     const double width = surface.width, height = surface.height;
-    scene::Camera cam{.ortho = doc.settings.projection != document::Projection::Perspective};
-    if (call.has("perspective")) cam.ortho = false;
-    if (call.has("orthographic")) cam.ortho = true;
-    const auto fit = scene::fitView(shown.corners, shown.zTop, cam.fov, width / height);
-    if (fit) {
-        cam.target = fit->target;
-        cam.dist = fit->dist;
-    }
+    bool ortho = doc.settings.projection != document::Projection::Perspective;
+    if (call.has("perspective")) ortho = false;
+    if (call.has("orthographic")) ortho = true;
+    std::optional<scene::Camera> saved;
+    if (call.has("saved") && doc.view && doc.view->v3)
+        saved = scene::savedCamera(*doc.view->v3, ortho);
+    scene::Camera cam{.ortho = ortho};
+    if (saved)
+        cam = *saved;
+    else if (const auto fit = scene::fitView(shown.corners, shown.zTop, cam.fov, width / height))
+        cam.target = fit->target, cam.dist = fit->dist;
     cam.yaw = asked.yaw.value_or(cam.yaw);
     cam.pitch = asked.pitch.value_or(cam.pitch);
     cam.dist = asked.dist.value_or(cam.dist);
     cam.target = asked.target.value_or(cam.target);
-    const bool fitted = fit && !(asked.target && asked.dist);
 
     const auto handles = scene::markerHandles(
         parts, solids, cam, width, height,
@@ -207,11 +209,12 @@ int runView3d(Call& call) {
     json.member("height", surface.height);
     json.member("level", level);
     json.member("tolerance", tolerance);
+    json.member("view", saved ? "saved" : "fit");
     json.key("camera");
-    writeCamera(json, cam, fitted);
-    json.key("view");
+    writeCamera(json, cam);
+    json.key("viewMatrix");
     writeMatrix(json, scene::viewMatrix(cam));
-    json.key("projection");
+    json.key("projectionMatrix");
     writeMatrix(json, scene::projectionMatrix(cam, width / height));
     json.member("zTop", shown.zTop);
     json.key("targets");
@@ -263,19 +266,20 @@ int runView3d(Call& call) {
 const Command kView3dCommand{
     .name = "view3d",
     .summary = "print what the 3-D view shows of a design: level, camera, matrices, picks",
-    .usage = "[--size WxH] [--time SECONDS] [--stopped] [--yaw RAD] [--pitch RAD]\n"
-             "                          [--dist MM] [--target X,Y,Z] [--perspective | --orthographic]\n"
-             "                          [--pick X,Y] DESIGN",
+    .usage = "[--size WxH] [--time SECONDS] [--stopped] [--saved] [--yaw RAD]\n"
+             "                          [--pitch RAD] [--dist MM] [--target X,Y,Z]\n"
+             "                          [--perspective | --orthographic] [--pick X,Y] DESIGN",
     .about =
         "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the desktop\n"
         "program's 3-D view shows of it on a surface of the given size: the \"level\" shown (the\n"
-        "selected object's), the preview \"tolerance\" (mm), the \"camera\" its fit gives (target\n"
-        "in mm, distance in mm, yaw, pitch and fov in rad, orthographic or not), the \"view\" and\n"
-        "\"projection\" matrices (16 numbers each, column by column), \"zTop\" (the highest top\n"
-        "face, mm), the pick \"targets\" (id, type, name and the bounds of the part's solid in its\n"
-        "own frame), the first-tooth markers' \"handles\" (surface pixels; only with --stopped and\n"
-        "centre marks shown), and with --pick the id a click there selects (null for nothing).\n"
-        "The camera options replace what the fit gives. Text that is no design exits with 1.\n",
+        "selected object's), the preview \"tolerance\" (mm), \"view\" (\"fit\", or \"saved\" for the\n"
+        "camera saved in the design), the \"camera\" (target and distance in mm, yaw, pitch and\n"
+        "fov in rad, orthographic or not), \"viewMatrix\" and \"projectionMatrix\" (16 numbers\n"
+        "each, column by column), \"zTop\" (the highest top face, mm), the pick \"targets\" (id,\n"
+        "type, name and the bounds of the part's solid in its own frame), the first-tooth\n"
+        "markers' \"handles\" (surface pixels; only with --stopped and centre marks shown), and\n"
+        "with --pick the id a click there selects (null for nothing). The camera options replace\n"
+        "what the fit or the saved camera gives. Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
     .options =
         {
@@ -288,14 +292,20 @@ const Command kView3dCommand{
             {.name = "stopped",
              .value = "",
              .help = "as with the train standing still: the markers have handles"},
+            {.name = "saved",
+             .value = "",
+             .help = "start from the camera saved in the design, when it has one"},
             {.name = "yaw", .value = "RAD", .help = "the camera's turn about z (default 0)"},
             {.name = "pitch",
              .value = "RAD",
-             .help = "the camera's height angle, -1.5 to 1.5 (default 0.95)"},
+             .help = "the camera's height angle, " + shortNumber(-scene::kPitchLimit) + " to " +
+                     shortNumber(scene::kPitchLimit) + " (default " +
+                     shortNumber(scene::kCameraPitch) + ")"},
             {.name = "dist",
              .value = "MM",
-             .help = "the distance from the target to the eye, 1 to 100000\n"
-                     "(default: the fit's)"},
+             .help = "the distance from the target to the eye, " +
+                     shortNumber(scene::kMinDistance) + " to " + shortNumber(scene::kMaxDistance) +
+                     "\n(default: the fit's)"},
             {.name = "target",
              .value = "X,Y,Z",
              .help = "the point the camera looks at, mm (default: the fit's)"},

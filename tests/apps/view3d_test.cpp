@@ -41,7 +41,7 @@ TEST(CliView3d, FitsTheDefaultGearAndDescribesTheView) {
     EXPECT_EQ(cam["yaw"], 0);
     EXPECT_EQ(cam["pitch"], 0.95);
     EXPECT_EQ(cam["orthographic"], true);
-    EXPECT_EQ(cam["fitted"], true);
+    EXPECT_EQ(j["view"], "fit");
     // The gear's box (its tips, within the preview tolerance) and its 6 mm face: the camera looks
     // at the box's centre on the ground, from where the sphere round it fills the view's height
     // (the smaller side) with 15 % to spare.
@@ -55,8 +55,8 @@ TEST(CliView3d, FitsTheDefaultGearAndDescribesTheView) {
     EXPECT_NEAR(cam["distance"].get<double>(),
                 1.15 * radius / std::tan(17.5 * std::numbers::pi / 180), 1e-9);
     EXPECT_EQ(j["zTop"], 3);
-    EXPECT_EQ(j["view"].size(), 16u);
-    EXPECT_EQ(j["projection"].size(), 16u);
+    EXPECT_EQ(j["viewMatrix"].size(), 16u);
+    EXPECT_EQ(j["projectionMatrix"].size(), 16u);
     ASSERT_EQ(j["targets"].size(), 1u);
     EXPECT_EQ(j["targets"][0]["id"], 1);
     EXPECT_EQ(j["targets"][0]["type"], "gear");
@@ -89,20 +89,28 @@ TEST(CliView3d, PicksWhatAClickSelectsAndHandsTheMarkerWhileStopped) {
     EXPECT_EQ(pickAt(onMarker), 1);
 }
 
-TEST(CliView3d, TheCameraOptionsReplaceTheFit) {
+TEST(CliView3d, TheCameraOptionsReplaceTheFitOrTheSavedCamera) {
     const std::string path = writeDesign("camera", document::defaultDocument());
     const Json j = view3d({"view3d", "--yaw", "0.5", "--pitch", "-1.5", "--dist", "80",
                            "--target", "1,2,-3", "--perspective", "--size", "400x300", path});
     EXPECT_EQ(j["camera"], Json::parse(R"({"target":{"x":1,"y":2,"z":-3},"distance":80,
-        "yaw":0.5,"pitch":-1.5,"fov":0.6108652381980153,"orthographic":false,"fitted":false})"));
+        "yaw":0.5,"pitch":-1.5,"fov":0.6108652381980153,"orthographic":false})"));
     EXPECT_EQ(j["width"], 400);
     // Perspective: the projection's last row is (0, 0, −1, 0).
-    EXPECT_EQ(j["projection"][11], -1);
-    EXPECT_EQ(j["projection"][15], 0);
+    EXPECT_EQ(j["projectionMatrix"][11], -1);
+    EXPECT_EQ(j["projectionMatrix"][15], 0);
     // Only the distance given: the fit still places the target.
+    const Json fit = view3d({"view3d", path});
     const Json near = view3d({"view3d", "--dist", "80", path});
     EXPECT_EQ(near["camera"]["distance"], 80);
-    EXPECT_EQ(near["camera"]["fitted"], true);
+    EXPECT_EQ(near["camera"]["target"], fit["camera"]["target"]);
+
+    // The full train saved its camera; a design without one keeps the fit.
+    const Json saved = view3d({"view3d", "--saved", "--yaw", "0.1", kFullTrain});
+    EXPECT_EQ(saved["view"], "saved");
+    EXPECT_EQ(saved["camera"], Json::parse(R"({"target":{"x":1,"y":2,"z":3},"distance":250,
+        "yaw":0.1,"pitch":-0.25,"fov":0.6108652381980153,"orthographic":false})"));
+    EXPECT_EQ(view3d({"view3d", "--saved", path})["view"], "fit");
 }
 
 TEST(CliView3d, ShowsTheSelectionsLevelWithTheDesignsProjection) {

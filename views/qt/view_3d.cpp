@@ -173,16 +173,9 @@ std::optional<document::View3d> View3d::camera() const {
 }
 
 void View3d::setCamera(const document::View3d& saved, bool ortho) {
-    const auto finite = [](double v) { return std::isfinite(v); };
-    if (!finite(saved.y) || !finite(saved.p) || !(saved.d > 0) ||
-        !std::all_of(saved.t.begin(), saved.t.end(), finite))
-        return;  // a damaged record leaves the fit that entering asked for
-    orbit_ = {};
-    orbit_.cam.target = {saved.t[0], saved.t[1], saved.t[2]};
-    orbit_.cam.yaw = saved.y;
-    orbit_.cam.pitch = std::clamp(saved.p, -scene::kPitchLimit, scene::kPitchLimit);
-    orbit_.cam.dist = std::clamp(saved.d, scene::kMinDistance, scene::kMaxDistance);
-    orbit_.cam.ortho = ortho;
+    const auto cam = scene::savedCamera(saved, ortho);
+    if (!cam) return;  // a damaged record leaves the fit that entering asked for
+    orbit_ = {.cam = *cam};
     fitRequest_.reset();
     update();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/document/document.h"
 #include "views/scene/grid.h"
 #include "views/scene/stage_pointer.h"
 
@@ -220,6 +221,18 @@ Orbit stepOrbit(Orbit orbit, double factor, double nowMs) {
         }
     }
     return orbit;
+}
+
+std::optional<Camera> savedCamera(const document::View3d& saved, bool ortho) {
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!finite(saved.y) || !finite(saved.p) || !(saved.d > 0) ||
+        !std::all_of(saved.t.begin(), saved.t.end(), finite))
+        return std::nullopt;
+    return Camera{.target = {saved.t[0], saved.t[1], saved.t[2]},
+                  .yaw = saved.y,
+                  .pitch = std::clamp(saved.p, -kPitchLimit, kPitchLimit),
+                  .dist = std::clamp(saved.d, kMinDistance, kMaxDistance),
+                  .ortho = ortho};
 }
 
 double previewTolerance(double curveTolerance) {

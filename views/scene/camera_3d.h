@@ -12,6 +12,10 @@
 
 #include "core/common/point.h"
 
+namespace dentara::document {
+struct View3d;
+}
+
 namespace dentara::scene {
 
 struct Vec3 {
@@ -162,6 +166,11 @@ Orbit fitOrbit(Orbit orbit, const FitView& view, bool glide, double nowMs);
 // snaps onto it when near enough.
 Orbit stepOrbit(Orbit orbit, double factor, double nowMs);
 inline bool orbitSettled(const Orbit& orbit) { return !orbit.goal && !orbit.glide; }
+
+// The camera a design saved (its `ortho` given apart, from the projection setting): pitch and
+// distance brought within the controller's limits. Nothing for a damaged record (a number that
+// is not finite, or a distance that is not positive).
+std::optional<Camera> savedCamera(const document::View3d& saved, bool ortho);
 
 // The 3-D view's tolerance for its solids: five times the curve tolerance, at least 10 µm.
 double previewTolerance(double curveTolerance);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "core/document/document.h"
+
 namespace dentara::scene {
 namespace {
 
@@ -136,6 +140,18 @@ TEST(Camera3d, FitGlidesFor420MsAndCancelsTheOrbitGoal) {
     const Orbit atOnce = fitOrbit({}, {.target = {1, 2, 0}, .dist = 50}, false, 0);
     EXPECT_EQ(atOnce.cam.dist, 50);
     EXPECT_TRUE(orbitSettled(atOnce));
+}
+
+TEST(Camera3d, ASavedCameraIsTakenWithinTheLimitsAndADamagedOneNot) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto taken = savedCamera({.t = {1, 2, 3}, .y = 7, .p = 2, .d = 5e5}, false);
+    EXPECT_EQ(taken, (Camera{.target = {1, 2, 3}, .yaw = 7, .pitch = kPitchLimit,
+                             .dist = kMaxDistance, .ortho = false}));
+    EXPECT_EQ(savedCamera({.p = -9, .d = 0.01}, true)->pitch, -kPitchLimit);
+    EXPECT_EQ(savedCamera({.p = -9, .d = 0.01}, true)->dist, kMinDistance);
+    const document::View3d damaged[] = {
+        {.d = 0}, {.y = nan, .d = 1}, {.p = nan, .d = 1}, {.d = nan}, {.t = {0, nan, 0}, .d = 1}};
+    for (const document::View3d& v : damaged) EXPECT_FALSE(savedCamera(v, true));
 }
 
 TEST(Camera3d, PreviewToleranceIsFiveTimesTheCurveToleranceAtLeastTenMicrons) {
