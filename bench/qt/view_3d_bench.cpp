@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWindow>
+#include <QElapsedTimer>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -118,17 +120,31 @@ void BM_View3dWidgetFrameThirtyGears(benchmark::State& state) {
     view.setState(&app);
     app.setViewMode(document::ViewMode::ThreeD);
     view.show();
-    QApplication::processEvents();
-    if (!view.available()) {
+    // Until the window is on the screen and the first frame (which uploads the meshes) is drawn.
+    QElapsedTimer waited;
+    waited.start();
+    const auto exposed = [&] { return view.windowHandle() && view.windowHandle()->isExposed(); };
+    while (view.available() && (!exposed() || view.framesDrawn() == 0) && waited.elapsed() < 5000) {
+        QApplication::processEvents();
+        view.repaint();
+    }
+    if (!view.available() || view.framesDrawn() == 0) {
         state.SkipWithError("no OpenGL 3.3 here: run under xvfb-run");
         return;
     }
-    view.repaint();  // the first frame uploads the meshes
+    const int before = view.framesDrawn();
     for (auto _ : state) {
-        view.repaint();
+        // As the program asks for a frame: an update, drawn when the event loop comes round.
+        const int drawn = view.framesDrawn();
+        view.update();
+        while (view.framesDrawn() == drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view.makeCurrent();
         view.context()->functions()->glFinish();
         view.doneCurrent();
+    }
+    if (view.framesDrawn() - before != static_cast<int>(state.iterations())) {
+        state.SkipWithError("a repaint did not draw a frame");
+        return;
     }
     state.counters["parts"] = view.lastStats().parts;
     state.counters["triangles"] = static_cast<double>(view.lastStats().triangles);

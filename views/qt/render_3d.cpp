@@ -390,15 +390,26 @@ void Renderer3d::use(GLuint program, const scene::Mat4& viewProjection) {
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, vp.data());
 }
 
-void Renderer3d::drawFaces(const std::vector<Placed>& placed, bool coloured, FrameStats& stats) {
+// Every solid is closed with its faces wound outwards, so the nearest face at a pixel always
+// faces the eye: the faces turned away are culled before they cost any fill. A belt bent on the
+// card is drawn whole (the bend turns its strip's winding over).
+void Renderer3d::drawFaces(const std::vector<Placed>& placed, bool coloured, bool cull,
+                           FrameStats& stats) {
     if (coloured) glUniform1i(glGetUniformLocation(part_, "uShade"), 1);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     for (const Placed& p : placed) {
         if (coloured) setColour(p.colour);
         setPart(p.model, p.shown->part);
+        if (!cull || p.shown->part->pose.bend)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         glBindVertexArray(p.mesh->faces);
         glDrawElements(GL_TRIANGLES, p.mesh->faceVertices, GL_UNSIGNED_INT, nullptr);
         stats.triangles += p.mesh->faceVertices / 3;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void Renderer3d::drawEdges(const std::vector<Placed>& placed, FrameStats& stats) {
@@ -546,7 +557,7 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     use(depth_, vp);
-    drawFaces(placed, false, stats);
+    drawFaces(placed, false, frame.cullBackFaces, stats);
     use(part_, vp);
     // 2. Colour on, depth read-only, blending.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -562,7 +573,7 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     // 4. One translucent layer per pixel: the front-most face.
     glDepthFunc(GL_EQUAL);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    drawFaces(placed, true, stats);
+    drawFaces(placed, true, frame.cullBackFaces, stats);
     // 5. The open grid.
     glDisable(GL_POLYGON_OFFSET_FILL);
     if (grid) {

@@ -59,6 +59,8 @@ struct Frame3d {
     bool grid = true, guides = true, marks = true, labels = true, metric = true;
     Colours3d colours{};
     int frame = 0;  // the frame counter, for the cache's ages
+    // Faces turned away from the eye are culled: the same picture for closed solids, less fill.
+    bool cullBackFaces = true;
 };
 
 // What the last frame drew.
@@ -148,7 +150,7 @@ private:
     void free(MeshEntry& mesh);
     DecorEntry* decorFor(const scene::ScenePart& part, double tolerance, int frame);
     void setPart(const scene::Mat4& model, const scene::ScenePart* belt);
-    void drawFaces(const std::vector<Placed>& placed, bool coloured, FrameStats& stats);
+    void drawFaces(const std::vector<Placed>& placed, bool coloured, bool cull, FrameStats& stats);
     void drawEdges(const std::vector<Placed>& placed, FrameStats& stats);
     void drawDecor(const std::vector<Placed>& placed, const Frame3d& frame, float scale,
                    FrameStats& stats);

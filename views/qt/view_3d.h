@@ -59,6 +59,8 @@ public:
     void setOrbit(const scene::Orbit& orbit);
     int level() const { return level_; }
     const FrameStats& lastStats() const { return stats_; }
+    // Frames drawn so far.
+    int framesDrawn() const { return frame_; }
     // The renderer, for tests that read back what the card computed; the context must be current.
     Renderer3d& renderer() { return renderer_; }
     // The parts drawn in the last frame.

@@ -114,6 +114,16 @@ std::vector<scene::ScenePart> partsOf(const testing::SolvedDesign& design) {
                                {.light = true, .belts = true, .decor = true}, numbers);
 }
 
+// The fixture with a part of every kind: gears, a ring, a rack, sprockets with their chain and a
+// belt set.
+document::Document fullTrain() {
+    QFile file(DENTARA_TEST_DATA "/full_train.dn");
+    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "full_train.dn is missing";
+    const auto read = persist::readDocumentText(file.readAll().toStdString());
+    if (!read) ADD_FAILURE() << "full_train.dn does not read";
+    return read ? read->document : document::Document{};
+}
+
 TEST_F(View3dGl, TheClearColourIsTheThemesStageBackground) {
     for (const auto theme :
          {document::Theme::Light, document::Theme::Blueprint, document::Theme::Dark}) {
@@ -231,11 +241,7 @@ TEST_F(View3dGl, AShaderThatDoesNotCompileIsReportedWithItsLog) {
 }
 
 TEST_F(View3dGl, TheBeltIsBentOnTheCardAsTheReferenceBendsIt) {
-    QFile file(DENTARA_TEST_DATA "/full_train.dn");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto read = persist::readDocumentText(file.readAll().toStdString());
-    ASSERT_TRUE(read);
-    const testing::SolvedDesign design(read->document);
+    const testing::SolvedDesign design(fullTrain());
     const auto parts = partsOf(design);
     const auto belt = std::find_if(parts.begin(), parts.end(),
                                    [](const scene::ScenePart& p) { return p.belt.has_value(); });
@@ -251,6 +257,49 @@ TEST_F(View3dGl, TheBeltIsBentOnTheCardAsTheReferenceBendsIt) {
         worst = std::max(worst, scene::length(bent[i] - scene::bendVertex(*belt->pose.bend,
                                                                           straight[i]).position));
     EXPECT_LT(worst, 2e-3) << "mm between the card's bend and the reference";
+}
+
+// Culling the faces turned away leaves the picture as it was: every solid is closed and wound
+// outwards (wheels, rings, racks, sprockets, chain links, hubs; the bent belt is drawn whole),
+// seen from above, from the side and from below, in both projections.
+TEST_F(View3dGl, CullingTheFacesTurnedAwayChangesNothingSeen) {
+    const testing::SolvedDesign design(fullTrain());
+    const auto parts = partsOf(design);
+    ASSERT_GT(parts.size(), 5u);
+    std::vector<Point> corners;
+    for (const scene::ScenePart& part : parts) corners.push_back({part.pose.x, part.pose.y});
+    const auto fit = scene::fitView(corners, 10, scene::kCameraFov, 1);
+    ASSERT_TRUE(fit);
+    for (const bool ortho : {true, false})
+        for (const double pitch : {1.2, 0.35, 0.02, -0.6}) {
+            SCOPED_TRACE(std::to_string(pitch) + (ortho ? " orthographic" : " perspective"));
+            Frame3d frame{.cam = {.target = fit->target, .yaw = 0.7, .pitch = pitch,
+                                  .dist = fit->dist * 1.1, .ortho = ortho},
+                          .width = kSize, .height = kSize};
+            frame.colours = colours3d(document::Theme::Dark);
+            for (const scene::ScenePart& part : parts) frame.parts.push_back({.part = &part});
+            frame.cullBackFaces = false;
+            const QImage whole = render(frame);
+            frame.cullBackFaces = true;
+            const QImage culled = render(frame);
+            int differ = 0, covered = 0;
+            const QRgb background = rgb(frame.colours.background).rgb();
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    covered += whole.pixel(x, y) != background;
+                    differ += std::abs(qRed(whole.pixel(x, y)) - qRed(culled.pixel(x, y))) > 2 ||
+                              std::abs(qGreen(whole.pixel(x, y)) - qGreen(culled.pixel(x, y))) > 2 ||
+                              std::abs(qBlue(whole.pixel(x, y)) - qBlue(culled.pixel(x, y))) > 2;
+                }
+            if (qEnvironmentVariableIsSet("DENTARA_GL_IMAGES")) {
+                whole.save(QString("/tmp/cull_whole_%1_%2.png").arg(pitch).arg(ortho));
+                culled.save(QString("/tmp/cull_culled_%1_%2.png").arg(pitch).arg(ortho));
+            }
+            EXPECT_GT(covered, kSize * kSize / 50) << "the train is in sight";
+            // Single pixels along edges, where a front and a back face meet at one depth, may
+            // round either way; a missing face would change thousands.
+            EXPECT_LE(differ, covered / 200) << differ << " of " << covered << " pixels differ";
+        }
 }
 
 }  // namespace
