@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "views/qt/paths.h"
 #include "views/scene/grid.h"
 #include "views/scene/screen_paths.h"
+#include "views/scene/stage_damage.h"
 
 namespace dentara::views {
 
@@ -173,12 +177,24 @@ public:
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
-        p_.drawImage(QPointF(0, 0), backdrop());
+        const QRegion* region = pic_.region;
+        if (region) {
+            // Rectangle by rectangle: under a clip of one rectangle the image is copied row by
+            // row, under a region of several it is blended span by span.
+            for (const QRect& r : *region) {
+                p_.setClipRect(r);
+                p_.drawImage(QPointF(0, 0), backdrop());
+            }
+            p_.setClipRegion(*region);
+        } else {
+            p_.drawImage(QPointF(0, 0), backdrop());
+        }
         const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
         for (std::size_t i = 0; i < n; ++i) {
             const ObjectClasses classes =
                 i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
             const auto& drawing = pic_.scene.objects[i].drawing;
+            if (region && !reaches(*drawing, pic_.poses[i], *region)) continue;
             current_ = &drawing;
             const ObjectPaths& paths = cache_.pathsFor(drawing);
             if (classes.dimmed)
@@ -193,6 +209,14 @@ public:
     }
 
 private:
+    // Whether anything of an object at its pose may fall within `region`.
+    bool reaches(const ObjectDrawing& d, const ObjectPose& pose, const QRegion& region) const {
+        const auto box = scene::objectReach(d, pose);
+        if (!box) return true;
+        const scene::PixelRect r = scene::pixelRect(pic_.view, *box);
+        return !r.empty() && region.intersects(QRect(r.x, r.y, r.width, r.height));
+    }
+
     // Draws into a transparent layer and lays it down at `opacity`: the group fades as one,
     // so its own overlapping pieces do not show through each other.
     template <typename Draw>
@@ -669,6 +693,23 @@ QRect scaleReadoutRect(const StageBar& bar, int width, int height) {
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache) {
     if (picture.view.width < 2 || picture.view.height < 2) return;
     Painter(painter, picture, cache).paint();
+}
+
+void paintOffGuiThread(const std::function<void()>& paint) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    if (!pool->tryStart([&paint, &done] {
+            paint();
+            done.release();
+        })) {
+        paint();
+        return;
+    }
+    done.acquire();
 }
 
 }  // namespace dentara::views

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,8 @@ struct StagePicture {
     const scene::DimensionOverlay& dimensions;
     std::optional<scene::Hit> hover;  // a body under the pointer
     const StageBar& bar;
+    // Only these pixels are painted (the backdrop, and the objects that reach them); null: all.
+    const QRegion* region = nullptr;
 };
 
 // The bar's height and its inset from the stage's sides, pixels.
@@ -133,7 +136,15 @@ QRect scaleReadoutRect(const StageBar& bar, int width, int height);
 void paintStatusBar(QPainter& painter, const StageBar& bar, const QColor& colour, int width,
                     int height);
 
-// Paints the whole stage onto `painter`, whose device is `view.width` × `view.height` pixels.
+// Paints the stage onto `painter`, whose device is `view.width` × `view.height` pixels: all of
+// it, or the picture's region.
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache);
+
+// Runs `paint` on a thread of Qt's global thread pool and waits for it; on the calling thread
+// when the pool has no thread free or the caller is one of its threads. The raster engine hands
+// every large translucent fill made outside that pool to it in pieces and waits for each; from
+// one of its threads it fills in place, one hand-off per frame instead of hundreds. `paint`
+// must draw only onto images.
+void paintOffGuiThread(const std::function<void()>& paint);
 
 }  // namespace dentara::views

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "tests/views/scene/stage_fixture.h"
 #include "views/scene/grid.h"
@@ -309,6 +311,51 @@ TEST(Stage2d, MarkerTurnsTheTrainOnlyWhileStopped) {
     EXPECT_EQ(f.host.turnEnds, 1);
     f.settle();
     EXPECT_NE(f.stage.viewport().rect, still);
+}
+
+// Painted only where each frame's damage lies, a turning train ends up exactly as painted whole:
+// the meshing gears, the gear on their axle, the line of action and the selection's dimension.
+TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
+    Fixture f([](Train& t) {
+        const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
+        t.add(second, Kind::Gear);
+        t.doc.settings.lineOfAction = true;
+    });
+    f.stage.setStatus({"n1 = 10 rpm"}, "drag to turn");
+    QImage shown(f.stage.size(), QImage::Format_RGB32);
+    QPainter painter(&shown);
+    f.stage.paintRegion(painter, f.stage.rect());
+    const long long whole = static_cast<long long>(shown.width()) * shown.height();
+    for (int i = 0; i < 8; ++i) {
+        f.host.thetas[0] += 0.07;
+        f.stage.motion(f.host.thetas);
+        f.stage.setStatus({"n1 = " + std::to_string(11 + i) + " rpm"}, "drag to turn");
+        const QRegion damage = f.stage.damage();
+        long long damaged = 0;
+        for (const QRect& r : damage) damaged += static_cast<long long>(r.width()) * r.height();
+        EXPECT_GT(damaged, 0);
+        EXPECT_LT(damaged, whole * 9 / 10) << "frame " << i;
+        f.stage.paintRegion(painter, damage);
+        EXPECT_TRUE(f.stage.damage().isEmpty());
+    }
+    painter.end();
+    QImage reference(f.stage.size(), QImage::Format_RGB32);
+    QPainter referencePainter(&reference);
+    f.stage.paintTo(referencePainter);
+    referencePainter.end();
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != reference.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The frames did change the picture: the first frame, painted whole, differs.
+    Fixture first([](Train& t) {
+        const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
+        t.add(second, Kind::Gear);
+        t.doc.settings.lineOfAction = true;
+    });
+    first.stage.setStatus({"n1 = 18 rpm"}, "drag to turn");
+    EXPECT_NE(first.grab().convertToFormat(QImage::Format_RGB32), reference);
 }
 
 TEST(Stage2d, TrainAtRestCostsNoFrames) {

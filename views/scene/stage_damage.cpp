@@ -1,0 +1,154 @@
+// The stage's damage: rotation-free discs about each wheel's axis, overlay boxes, pixels.
+#include "views/scene/stage_damage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dentara::scene {
+
+namespace {
+
+// The largest distance from a wheel's axis of anything drawn on it, in its own frame: Bézier
+// control points bound their curves, so the segments' four points bound the outline.
+double wheelRadius(const WheelDrawing& w) {
+    double r = 0;
+    const auto reach = [&r](Point p) { r = std::max(r, length(p)); };
+    for (const Loop& loop : w.body)
+        for (const Segment& s : loop.segments) {
+            reach(s.p0);
+            reach(s.p1);
+            reach(s.p2);
+            reach(s.p3);
+        }
+    for (const Polyline& line : w.label)
+        for (const Point p : line) reach(p);
+    for (const Guide& g : w.decor.guides) r = std::max(r, g.radius);
+    r = std::max({r, w.decor.hub, w.decor.mark, 2.0});  // a mark without a length is 2 mm
+    return std::max(r, length({w.decor.marker.x, w.decor.marker.y}) + w.decor.marker.r);
+}
+
+Box disc(Point at, double r) {
+    return {at.x - r, at.y - r, at.x + r, at.y + r};
+}
+
+void include(std::optional<Box>& box, Point p) {
+    const Box dot{p.x, p.y, p.x, p.y};
+    box = box ? unite(*box, dot) : dot;
+}
+
+void include(std::optional<Box>& box, const std::vector<Polyline>& lines) {
+    for (const Polyline& line : lines)
+        for (const Point p : line) include(box, p);
+}
+
+// The rectangles an overlay covered and covers, when it changed.
+template <typename Overlay>
+void overlayDamage(const Viewport& view, const Overlay* before, const Overlay* after,
+                   std::vector<PixelRect>& rects) {
+    if (before && after && *before == *after) return;
+    for (const Overlay* overlay : {before, after})
+        if (overlay)
+            if (const auto box = overlayReach(*overlay)) rects.push_back(pixelRect(view, *box));
+}
+
+}  // namespace
+
+std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& pose) {
+    if (drawing.rack || drawing.chain || drawing.belt) return std::nullopt;
+    std::optional<Box> box;
+    const std::size_t wheels = std::min(drawing.wheels.size(), pose.wheels.size());
+    for (std::size_t i = 0; i < wheels; ++i) {
+        const Box d = disc(pose.wheels[i].at, wheelRadius(drawing.wheels[i]));
+        box = box ? unite(*box, d) : d;
+    }
+    if (drawing.carrier && pose.carrier) {
+        const Box d = disc(pose.carrier->at, drawing.carrier->a);
+        box = box ? unite(*box, d) : d;
+    }
+    return box;
+}
+
+std::optional<Box> overlayReach(const LineOfAction& overlay) {
+    std::optional<Box> box;
+    include(box, overlay.lines);
+    for (const Point p : overlay.contacts) include(box, p);
+    return box;
+}
+
+std::optional<Box> overlayReach(const DimensionOverlay& overlay) {
+    std::optional<Box> box;
+    include(box, overlay.lines);
+    include(box, overlay.text);
+    for (const geometry::Segments& run : overlay.arcs)
+        for (const Segment& s : run)
+            for (const Point p : {s.p0, s.p1, s.p2, s.p3}) include(box, p);
+    return box;
+}
+
+PixelRect pixelRect(const Viewport& view, const Box& world, double margin) {
+    const Point a = worldToClient(view, {world.x0, world.y1});  // top left
+    const Point b = worldToClient(view, {world.x1, world.y0});  // bottom right
+    const auto clamp = [](double v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi)));
+    };
+    const int x0 = clamp(std::floor(std::min(a.x, b.x) - margin), view.width);
+    const int y0 = clamp(std::floor(std::min(a.y, b.y) - margin), view.height);
+    const int x1 = clamp(std::ceil(std::max(a.x, b.x) + margin), view.width);
+    const int y1 = clamp(std::ceil(std::max(a.y, b.y) + margin), view.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<PixelRect> coarsen(std::vector<PixelRect> rects, std::size_t most) {
+    std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+    const auto area = [](const PixelRect& r) { return static_cast<long long>(r.width) * r.height; };
+    while (rects.size() > std::max<std::size_t>(most, 1)) {
+        std::size_t bestI = 0, bestJ = 1;
+        long long bestGrowth = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long long growth =
+                    area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (bestGrowth < 0 || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        rects[bestI] = unite(rects[bestI], rects[bestJ]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+    return rects;
+}
+
+std::optional<std::vector<PixelRect>> motionDamage(const Viewport& view, const StageScene& scene,
+                                                   const StageMotion& before,
+                                                   const StageMotion& after) {
+    const std::size_t n = scene.objects.size();
+    if (before.poses.size() != n || after.poses.size() != n) return std::nullopt;
+    std::vector<PixelRect> rects;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (before.poses[i] == after.poses[i]) continue;
+        const ObjectDrawing& drawing = *scene.objects[i].drawing;
+        for (const ObjectPose* pose : {&before.poses[i], &after.poses[i]}) {
+            const auto box = objectReach(drawing, *pose);
+            if (!box) return std::nullopt;
+            rects.push_back(pixelRect(view, *box));
+        }
+    }
+    overlayDamage(view, before.lineOfAction, after.lineOfAction, rects);
+    overlayDamage(view, before.dimensions, after.dimensions, rects);
+    std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+    return rects;
+}
+
+}  // namespace dentara::scene
