@@ -49,6 +49,8 @@ constexpr int kBarGap = 18;
 // has changed by kReflattenFactor either way.
 constexpr double kFlatPixels = 0.2;
 constexpr double kReflattenFactor = 1.5;
+// A region is repainted as at most this many rectangles.
+constexpr std::size_t kRepaintRects = 4;
 // Wheels larger than this on screen (pixels of radius) are drawn from their curves.
 constexpr double kMaxFlatRadius = 4000;
 
@@ -177,15 +179,22 @@ public:
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
-        const QRegion* region = pic_.region;
-        if (region) {
+        const auto rects = repaintRects();
+        // Whether an item is repainted: all of them with the whole stage.
+        const auto shown = [&rects](const std::optional<scene::PixelRect>& item) {
+            return !rects ||
+                   std::any_of(rects->begin(), rects->end(), [&](const scene::PixelRect& r) {
+                       return !item || scene::meets(*item, r);
+                   });
+        };
+        if (rects) {
             // Rectangle by rectangle: under a clip of one rectangle the image is copied row by
-            // row, under a region of several it is blended span by span.
-            for (const QRect& r : *region) {
-                p_.setClipRect(r);
+            // row. What is drawn over it is not clipped (see scene::closeOver).
+            for (const scene::PixelRect& r : *rects) {
+                p_.setClipRect(QRect(r.x, r.y, r.width, r.height));
                 p_.drawImage(QPointF(0, 0), backdrop());
             }
-            p_.setClipRegion(*region);
+            p_.setClipping(false);
         } else {
             p_.drawImage(QPointF(0, 0), backdrop());
         }
@@ -194,7 +203,7 @@ public:
             const ObjectClasses classes =
                 i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
             const auto& drawing = pic_.scene.objects[i].drawing;
-            if (region && !reaches(*drawing, pic_.poses[i], *region)) continue;
+            if (rects && !shown(items_[i])) continue;
             current_ = &drawing;
             const ObjectPaths& paths = cache_.pathsFor(drawing);
             if (classes.dimmed)
@@ -203,18 +212,36 @@ public:
             else
                 object(p_, *drawing, paths, pic_.poses[i], classes);
         }
-        if (pic_.settings.lineOfAction) lineOfAction();
-        dimensions();
-        bar();
+        if (pic_.settings.lineOfAction && (!rects || shown(items_[n]))) lineOfAction();
+        if (!rects || shown(items_[n + 1])) dimensions();
+        if (!rects || shown(items_[n + 2])) bar();
     }
 
 private:
-    // Whether anything of an object at its pose may fall within `region`.
-    bool reaches(const ObjectDrawing& d, const ObjectPose& pose, const QRegion& region) const {
-        const auto box = scene::objectReach(d, pose);
-        if (!box) return true;
-        const scene::PixelRect r = scene::pixelRect(pic_.view, *box);
-        return !r.empty() && region.intersects(QRect(r.x, r.y, r.width, r.height));
+    // With a region to paint, the rectangles repainted (see scene::closeOver); nothing when
+    // that is the whole stage. Fills items_: each object's pixels, then the line of action's,
+    // the dimensions' and the bar's.
+    std::optional<std::vector<scene::PixelRect>> repaintRects() {
+        if (!pic_.region) return std::nullopt;
+        const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
+        const auto pixels = [this](const std::optional<scene::Box>& box) {
+            return box ? scene::pixelRect(pic_.view, *box) : scene::PixelRect{};
+        };
+        items_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto box = scene::objectReach(*pic_.scene.objects[i].drawing, pic_.poses[i]);
+            items_.push_back(box ? std::optional(pixels(box)) : std::nullopt);  // none: anywhere
+        }
+        items_.push_back(pic_.settings.lineOfAction ? pixels(scene::overlayReach(pic_.lineOfAction))
+                                                    : scene::PixelRect{});
+        items_.push_back(pixels(scene::overlayReach(pic_.dimensions)));
+        items_.push_back(scene::PixelRect{0, H_ - kBarHeight, W_, kBarHeight});
+        std::vector<scene::PixelRect> asked;
+        for (const QRect& r : *pic_.region) asked.push_back({r.x(), r.y(), r.width(), r.height()});
+        const scene::PixelRect stage{0, 0, W_, H_};
+        auto rects = scene::closeOver(std::move(asked), items_, stage, kRepaintRects);
+        if (std::find(rects.begin(), rects.end(), stage) != rects.end()) return std::nullopt;
+        return rects;
     }
 
     // Draws into a transparent layer and lays it down at `opacity`: the group fades as one,
@@ -603,6 +630,7 @@ private:
     double px_;
     int W_, H_;
     std::size_t depth_ = 0;  // layers open around what is drawn now
+    std::vector<std::optional<scene::PixelRect>> items_;  // see repaintRects
 };
 
 }  // namespace

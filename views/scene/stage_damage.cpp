@@ -27,6 +27,12 @@ double wheelRadius(const WheelDrawing& w) {
     return std::max(r, length({w.decor.marker.x, w.decor.marker.y}) + w.decor.marker.r);
 }
 
+bool within(const PixelRect& inner, const PixelRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 Box disc(Point at, double r) {
     return {at.x - r, at.y - r, at.x + r, at.y + r};
 }
@@ -110,6 +116,16 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
 
 std::vector<PixelRect> coarsen(std::vector<PixelRect> rects, std::size_t most) {
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+    // A rectangle inside another adds nothing (of equal ones the first stays).
+    for (std::size_t i = 0; i < rects.size();) {
+        bool covered = false;
+        for (std::size_t j = 0; j < rects.size() && !covered; ++j)
+            covered = j != i && within(rects[i], rects[j]) && (rects[i] != rects[j] || j < i);
+        if (covered)
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
     const auto area = [](const PixelRect& r) { return static_cast<long long>(r.width) * r.height; };
     while (rects.size() > std::max<std::size_t>(most, 1)) {
         std::size_t bestI = 0, bestJ = 1;
@@ -126,6 +142,37 @@ std::vector<PixelRect> coarsen(std::vector<PixelRect> rects, std::size_t most) {
             }
         rects[bestI] = unite(rects[bestI], rects[bestJ]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+    return rects;
+}
+
+bool meets(const PixelRect& a, const PixelRect& b) {
+    return !a.empty() && !b.empty() && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::vector<PixelRect> closeOver(std::vector<PixelRect> rects,
+                                 std::span<const std::optional<PixelRect>> items,
+                                 const PixelRect& stage, std::size_t most) {
+    rects = coarsen(std::move(rects), most);
+    // Rectangles only grow, so an item once inside stays inside.
+    std::vector<bool> inside(items.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const PixelRect item = items[i] ? *items[i] : stage;
+            if (inside[i] || item.empty()) continue;
+            if (std::none_of(rects.begin(), rects.end(),
+                             [&](const PixelRect& r) { return meets(item, r); }))
+                continue;
+            inside[i] = true;
+            if (std::none_of(rects.begin(), rects.end(),
+                             [&](const PixelRect& r) { return within(item, r); })) {
+                rects.push_back(item);
+                grew = true;
+            }
+        }
+        if (grew) rects = coarsen(std::move(rects), most);
     }
     return rects;
 }
@@ -148,6 +195,16 @@ std::optional<std::vector<PixelRect>> motionDamage(const Viewport& view, const S
     overlayDamage(view, before.lineOfAction, after.lineOfAction, rects);
     overlayDamage(view, before.dimensions, after.dimensions, rects);
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+    // A rectangle inside another adds nothing (of equal ones the first stays).
+    for (std::size_t i = 0; i < rects.size();) {
+        bool covered = false;
+        for (std::size_t j = 0; j < rects.size() && !covered; ++j)
+            covered = j != i && within(rects[i], rects[j]) && (rects[i] != rects[j] || j < i);
+        if (covered)
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
     return rects;
 }
 

@@ -45,6 +45,18 @@ PixelRect unite(const PixelRect& a, const PixelRect& b);
 // on the clipping than a few larger ones cost in extra pixels.
 std::vector<PixelRect> coarsen(std::vector<PixelRect> rects, std::size_t most);
 
+// The rectangles to repaint so that nothing drawn crosses their edges: `rects`, grown until every
+// item (the pixels one drawn thing covers; none: the whole stage) that meets them lies wholly
+// inside one of them, as at most `most` rectangles. Items that meet none are left out of the
+// repaint; the others are drawn whole, without a clip, so every pixel repainted is the one a
+// repaint of the whole stage gives.
+std::vector<PixelRect> closeOver(std::vector<PixelRect> rects,
+                                 std::span<const std::optional<PixelRect>> items,
+                                 const PixelRect& stage, std::size_t most);
+
+// Whether two rectangles share a pixel.
+bool meets(const PixelRect& a, const PixelRect& b);
+
 // What one state of the stage's moving content draws.
 struct StageMotion {
     std::span<const ObjectPose> poses;

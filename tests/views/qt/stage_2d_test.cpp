@@ -314,13 +314,16 @@ TEST(Stage2d, MarkerTurnsTheTrainOnlyWhileStopped) {
 }
 
 // Painted only where each frame's damage lies, a turning train ends up exactly as painted whole:
-// the meshing gears, the gear on their axle, the line of action and the selection's dimension.
+// the meshing gears with their labels, the gear on their axle, the line of action and the
+// selection's dimension.
 TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
     Fixture f([](Train& t) {
         const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
         t.add(second, Kind::Gear);
         t.doc.settings.lineOfAction = true;
     });
+    f.stage.resize(900, 700);  // large enough for the labels
+    f.stage.zoom(scene::ZoomTarget::All, false);
     f.stage.setStatus({"n1 = 10 rpm"}, "drag to turn");
     QImage shown(f.stage.size(), QImage::Format_RGB32);
     QPainter painter(&shown);

@@ -140,6 +140,9 @@ TEST(StageDamage, CoarsenMergesTheNearestAndCoversEverything) {
     const std::vector<PixelRect> rects = {
         {0, 0, 10, 10}, {12, 0, 10, 10}, {300, 200, 5, 5}, {0, 12, 10, 10}, {0, 0, 0, 0}};
     EXPECT_EQ(coarsen(rects, 4).size(), 4u);  // the empty one dropped, none merged
+    // One inside another is dropped, and one of two equal ones.
+    EXPECT_EQ(coarsen({{0, 0, 10, 10}, {2, 2, 3, 3}, {0, 0, 10, 10}}, 4),
+              (std::vector<PixelRect>{{0, 0, 10, 10}}));
     const auto two = coarsen(rects, 2);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0], (PixelRect{0, 0, 22, 22}));  // the three neighbours as one
@@ -147,6 +150,27 @@ TEST(StageDamage, CoarsenMergesTheNearestAndCoversEverything) {
     const auto one = coarsen(rects, 1);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], (PixelRect{0, 0, 305, 205}));
+}
+
+TEST(StageDamage, CloseOverTakesInWholeEveryItemItMeets) {
+    const PixelRect stage{0, 0, 400, 300};
+    const PixelRect asked{100, 100, 10, 10};
+    const std::vector<std::optional<PixelRect>> items = {
+        PixelRect{90, 90, 40, 40},    // meets the ask: taken in whole
+        PixelRect{125, 95, 30, 30},   // meets only the first item: taken in as well
+        PixelRect{300, 200, 20, 20},  // meets nothing: left out
+        PixelRect{},                  // draws nothing
+    };
+    // The ask lies inside the first item, which is kept with the second.
+    EXPECT_EQ(closeOver({asked}, items, stage, 4),
+              (std::vector<PixelRect>{{90, 90, 40, 40}, {125, 95, 30, 30}}));
+    EXPECT_EQ(closeOver({asked}, items, stage, 1), (std::vector<PixelRect>{{90, 90, 65, 40}}));
+
+    // An item without a rectangle reaches everywhere: once met, the whole stage.
+    const std::vector<std::optional<PixelRect>> anywhere = {std::nullopt};
+    EXPECT_EQ(closeOver({asked}, anywhere, stage, 4), std::vector<PixelRect>{stage});
+    // Asked for nothing, nothing is repainted, not even an item that reaches everywhere.
+    EXPECT_EQ(closeOver({}, anywhere, stage, 4), std::vector<PixelRect>{});
 }
 
 }  // namespace
