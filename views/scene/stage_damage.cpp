@@ -195,16 +195,6 @@ std::optional<std::vector<PixelRect>> motionDamage(const Viewport& view, const S
     overlayDamage(view, before.lineOfAction, after.lineOfAction, rects);
     overlayDamage(view, before.dimensions, after.dimensions, rects);
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
-    // A rectangle inside another adds nothing (of equal ones the first stays).
-    for (std::size_t i = 0; i < rects.size();) {
-        bool covered = false;
-        for (std::size_t j = 0; j < rects.size() && !covered; ++j)
-            covered = j != i && within(rects[i], rects[j]) && (rects[i] != rects[j] || j < i);
-        if (covered)
-            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
-    }
     return rects;
 }
 
