@@ -341,11 +341,13 @@ void Stage2d::paintRegion(QPainter& painter, const QRegion& region) {
     fitToWidget();
     damage_ = {};
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    QRegion todo = region & rect();
+    const QRegion asked = region & rect();
+    QRegion todo = asked;
     const QSize size = QSize(std::max(1, width()), std::max(1, height())) * dpr;
     if (frame_.size() != size || frame_.devicePixelRatio() != dpr) {
         // Opaque, like the backdrop copied into it; a new frame is painted whole.
         frame_ = QImage(size, QImage::Format_RGB32);
+        frame_.fill(Qt::black);  // what a stage too small to draw on shows
         frame_.setDevicePixelRatio(dpr);
         todo = rect();
     }
@@ -355,7 +357,7 @@ void Stage2d::paintRegion(QPainter& painter, const QRegion& region) {
         paintStage(framePainter, pic, paths_);
     });
     painter.save();
-    for (const QRect& r : region& rect()) {
+    for (const QRect& r : asked) {
         painter.setClipRect(r);
         painter.drawImage(QPointF(0, 0), frame_);
     }

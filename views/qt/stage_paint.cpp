@@ -180,11 +180,11 @@ public:
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
         const auto rects = repaintRects();
-        // Whether an item is repainted: all of them with the whole stage.
-        const auto shown = [&rects](const std::optional<scene::PixelRect>& item) {
+        // Whether item k is repainted: all of them with the whole stage.
+        const auto shown = [this, &rects](std::size_t k) {
             return !rects ||
                    std::any_of(rects->begin(), rects->end(), [&](const scene::PixelRect& r) {
-                       return !item || scene::meets(*item, r);
+                       return !items_[k] || scene::meets(*items_[k], r);
                    });
         };
         if (rects) {
@@ -203,7 +203,7 @@ public:
             const ObjectClasses classes =
                 i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
             const auto& drawing = pic_.scene.objects[i].drawing;
-            if (rects && !shown(items_[i])) continue;
+            if (!shown(i)) continue;
             current_ = &drawing;
             const ObjectPaths& paths = cache_.pathsFor(drawing);
             if (classes.dimmed)
@@ -212,9 +212,9 @@ public:
             else
                 object(p_, *drawing, paths, pic_.poses[i], classes);
         }
-        if (pic_.settings.lineOfAction && (!rects || shown(items_[n]))) lineOfAction();
-        if (!rects || shown(items_[n + 1])) dimensions();
-        if (!rects || shown(items_[n + 2])) bar();
+        if (pic_.settings.lineOfAction && shown(n)) lineOfAction();
+        if (shown(n + 1)) dimensions();
+        if (shown(n + 2)) bar();
     }
 
 private:

@@ -120,7 +120,8 @@ struct StagePicture {
     const scene::DimensionOverlay& dimensions;
     std::optional<scene::Hit> hover;  // a body under the pointer
     const StageBar& bar;
-    // Only these pixels are painted (the backdrop, and the objects that reach them); null: all.
+    // The pixels to paint; null: all. The backdrop is laid there and everything that meets it
+    // is drawn whole, unclipped (scene::closeOver), so they come out as in a whole repaint.
     const QRegion* region = nullptr;
 };
 
