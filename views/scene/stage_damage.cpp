@@ -8,25 +8,6 @@ namespace dentara::scene {
 
 namespace {
 
-// The largest distance from a wheel's axis of anything drawn on it, in its own frame: Bézier
-// control points bound their curves, so the segments' four points bound the outline.
-double wheelRadius(const WheelDrawing& w) {
-    double r = 0;
-    const auto reach = [&r](Point p) { r = std::max(r, length(p)); };
-    for (const Loop& loop : w.body)
-        for (const Segment& s : loop.segments) {
-            reach(s.p0);
-            reach(s.p1);
-            reach(s.p2);
-            reach(s.p3);
-        }
-    for (const Polyline& line : w.label)
-        for (const Point p : line) reach(p);
-    for (const Guide& g : w.decor.guides) r = std::max(r, g.radius);
-    r = std::max({r, w.decor.hub, w.decor.mark, 2.0});  // a mark without a length is 2 mm
-    return std::max(r, length({w.decor.marker.x, w.decor.marker.y}) + w.decor.marker.r);
-}
-
 bool within(const PixelRect& inner, const PixelRect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width &&
@@ -64,7 +45,8 @@ std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& p
     std::optional<Box> box;
     const std::size_t wheels = std::min(drawing.wheels.size(), pose.wheels.size());
     for (std::size_t i = 0; i < wheels; ++i) {
-        const Box d = disc(pose.wheels[i].at, wheelRadius(drawing.wheels[i]));
+        const WheelDrawing& w = drawing.wheels[i];
+        const Box d = disc(pose.wheels[i].at, w.extent > 0 ? w.extent : wheelExtent(w));
         box = box ? unite(*box, d) : d;
     }
     if (drawing.carrier && pose.carrier) {
