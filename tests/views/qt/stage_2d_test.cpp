@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -313,15 +315,34 @@ TEST(Stage2d, MarkerTurnsTheTrainOnlyWhileStopped) {
     EXPECT_NE(f.stage.viewport().rect, still);
 }
 
+// Two meshing gears and a gear on the second one's axle, with the line of action shown.
+void meshingGears(Train& t) {
+    const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
+    t.add(second, Kind::Gear);
+    t.doc.settings.lineOfAction = true;
+}
+
+// The stage painted whole, straight onto an opaque image.
+QImage wholePaint(Stage2d& stage) {
+    QImage image(stage.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    stage.paintTo(painter);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
 // Painted only where each frame's damage lies, a turning train ends up exactly as painted whole:
 // the meshing gears with their labels, the gear on their axle, the line of action and the
 // selection's dimension.
 TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
-    Fixture f([](Train& t) {
-        const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
-        t.add(second, Kind::Gear);
-        t.doc.settings.lineOfAction = true;
-    });
+    Fixture f(meshingGears);
     f.stage.resize(900, 700);  // large enough for the labels
     f.stage.zoom(scene::ZoomTarget::All, false);
     f.stage.setStatus({"n1 = 10 rpm"}, "drag to turn");
@@ -342,23 +363,39 @@ TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
         EXPECT_TRUE(f.stage.damage().isEmpty());
     }
     painter.end();
-    QImage reference(f.stage.size(), QImage::Format_RGB32);
-    QPainter referencePainter(&reference);
-    f.stage.paintTo(referencePainter);
-    referencePainter.end();
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != reference.pixel(x, y)) ++differing;
-    EXPECT_EQ(differing, 0);
+    const QImage reference = wholePaint(f.stage);
+    EXPECT_EQ(differingPixels(shown, reference), 0);
     // The frames did change the picture: the first frame, painted whole, differs.
-    Fixture first([](Train& t) {
-        const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
-        t.add(second, Kind::Gear);
-        t.doc.settings.lineOfAction = true;
-    });
+    Fixture first(meshingGears);
+    first.stage.resize(900, 700);
+    first.stage.zoom(scene::ZoomTarget::All, false);
     first.stage.setStatus({"n1 = 18 rpm"}, "drag to turn");
-    EXPECT_NE(first.grab().convertToFormat(QImage::Format_RGB32), reference);
+    EXPECT_GT(differingPixels(wholePaint(first.stage), reference), 1000);
+}
+
+// The same through the widget's own paint events: the window, read back from the screen after
+// frames that repainted only their damage, shows what a whole paint shows.
+TEST(Stage2d, ShownFramesMatchAWholePaint) {
+    Fixture f(meshingGears);
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    f.stage.show();
+    QApplication::processEvents();
+    double now = f.settle();
+    QApplication::processEvents();
+    const int painted = f.stage.paintCount();
+    for (int i = 0; i < 8; ++i, now += 16) {
+        f.host.thetas[0] += 0.07;
+        f.stage.frame(f.host.thetas, now);
+        QApplication::processEvents();
+    }
+    ASSERT_GE(f.stage.paintCount(), painted + 8);
+    const QImage shown = f.stage.screen()
+                             ->grabWindow(f.stage.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), f.stage.size());
+    EXPECT_EQ(differingPixels(shown, wholePaint(f.stage)), 0);
 }
 
 TEST(Stage2d, TrainAtRestCostsNoFrames) {
