@@ -71,8 +71,9 @@ void frames(benchmark::State& state, document::Document doc, Paint paint) {
         else
             b.stage.paintRegion(painter, region);
     }
-    // The share of the stage's pixels painted per frame.
-    state.counters["painted"] =
+    // The share of the stage's pixels a frame asks to repaint (the stage repaints a little more:
+    // whatever meets them, whole).
+    state.counters["asked"] =
         pixels / (static_cast<double>(state.iterations()) * kStageWidth * kStageHeight);
 }
 
