@@ -188,12 +188,8 @@ public:
                    });
         };
         if (rects) {
-            // Rectangle by rectangle: under a clip of one rectangle the image is copied row by
-            // row. What is drawn over it is not clipped (see scene::closeOver).
-            for (const scene::PixelRect& r : *rects) {
-                p_.setClipRect(QRect(r.x, r.y, r.width, r.height));
-                p_.drawImage(QPointF(0, 0), backdrop());
-            }
+            // What is drawn over the backdrop is not clipped (see scene::closeOver).
+            for (const scene::PixelRect& r : *rects) restore(QRect(r.x, r.y, r.width, r.height));
             p_.setClipping(false);
         } else {
             p_.drawImage(QPointF(0, 0), backdrop());
@@ -262,6 +258,31 @@ private:
         target.setOpacity(opacity);
         target.drawImage(QPointF(0, 0), layer);
         target.restore();
+    }
+
+    // Lays the backdrop down within `r`: onto an image of its own format and size (the stage's
+    // frame) row by row, each from the first row like it; elsewhere through the painter, under
+    // a clip of the rectangle, where the image is copied row by row as well.
+    void restore(const QRect& r) {
+        const QImage& from = backdrop();
+        QPaintDevice* device = p_.device();
+        auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                                      : nullptr;
+        const QTransform t = p_.deviceTransform();
+        if (!image || image->format() != from.format() || image->size() != from.size() ||
+            t.type() > QTransform::TxScale || from.depth() % 8 != 0) {
+            p_.setClipRect(r);
+            p_.drawImage(QPointF(0, 0), from);
+            return;
+        }
+        const QRect pixels = t.mapRect(QRectF(r)).toAlignedRect() & image->rect();
+        const std::span<const int> rows = cache_.backdropRows();
+        const int bytes = from.depth() / 8;
+        uchar* to = image->bits();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memcpy(to + y * image->bytesPerLine() + pixels.x() * bytes,
+                        from.constScanLine(rows[static_cast<std::size_t>(y)]) + pixels.x() * bytes,
+                        static_cast<std::size_t>(pixels.width() * bytes));
     }
 
     // The background with its grid, kept while the view, the theme and the grid stay.
@@ -685,6 +706,19 @@ const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QI
     if (backdropKey_ != key) {
         backdrop_ = compose();
         backdropKey_ = key;
+        // Each row against the distinct rows met so far (a handful: the grid's line kinds).
+        const auto bytes = static_cast<std::size_t>(backdrop_.bytesPerLine());
+        std::vector<int> distinct;
+        backdropRows_.assign(static_cast<std::size_t>(backdrop_.height()), 0);
+        for (int y = 0; y < backdrop_.height(); ++y) {
+            const uchar* row = backdrop_.constScanLine(y);
+            const auto same = std::find_if(distinct.begin(), distinct.end(), [&](int d) {
+                return std::memcmp(backdrop_.constScanLine(d), row, bytes) == 0;
+            });
+            const int first = same == distinct.end() ? y : *same;
+            if (first == y) distinct.push_back(y);
+            backdropRows_[static_cast<std::size_t>(y)] = first;
+        }
     }
     return backdrop_;
 }

@@ -83,6 +83,9 @@ public:
 
     // The backdrop drawn for `key`: the kept one, or compose()'s, kept from now on.
     const QImage& backdrop(const BackdropKey& key, const std::function<QImage()>& compose);
+    // For each row of the backdrop, the first row with the same pixels: most rows hold only the
+    // grid's vertical lines, so a copy of them reads a few rows that stay in the cache.
+    std::span<const int> backdropRows() const { return backdropRows_; }
 
     // A transparent image of `size` pixels for drawing a group that fades as one: the same
     // buffers from frame to frame, cleared for each use, one per nesting `depth` (a dimmed
@@ -97,6 +100,7 @@ private:
     Entry& entryFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
     std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
     QImage backdrop_;
+    std::vector<int> backdropRows_;
     std::optional<BackdropKey> backdropKey_;
     std::vector<QImage> layers_;
 };
