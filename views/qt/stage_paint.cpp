@@ -189,9 +189,15 @@ public:
         };
         if (rects) {
             // What is drawn over the backdrop is not clipped (see scene::closeOver).
-            for (const scene::PixelRect& r : *rects) restore(QRect(r.x, r.y, r.width, r.height));
+            for (const scene::PixelRect& r : *rects) {
+                const QRect rect(r.x, r.y, r.width, r.height);
+                if (copyBackdrop(rect)) continue;
+                // Under a clip of one rectangle the image is copied row by row as well.
+                p_.setClipRect(rect);
+                p_.drawImage(QPointF(0, 0), backdrop());
+            }
             p_.setClipping(false);
-        } else {
+        } else if (!copyBackdrop(QRect(0, 0, W_, H_))) {
             p_.drawImage(QPointF(0, 0), backdrop());
         }
         const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
@@ -260,21 +266,17 @@ private:
         target.restore();
     }
 
-    // Lays the backdrop down within `r`: onto an image of its own format and size (the stage's
-    // frame) row by row, each from the first row like it; elsewhere through the painter, under
-    // a clip of the rectangle, where the image is copied row by row as well.
-    void restore(const QRect& r) {
+    // Copies the backdrop within `r` straight into an image of its own format and size (the
+    // stage's frame), row by row, each from the first row like it; false for other devices.
+    bool copyBackdrop(const QRect& r) {
         const QImage& from = backdrop();
         QPaintDevice* device = p_.device();
         auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
                                                                       : nullptr;
         const QTransform t = p_.deviceTransform();
         if (!image || image->format() != from.format() || image->size() != from.size() ||
-            t.type() > QTransform::TxScale || from.depth() % 8 != 0) {
-            p_.setClipRect(r);
-            p_.drawImage(QPointF(0, 0), from);
-            return;
-        }
+            t.type() > QTransform::TxScale || from.depth() % 8 != 0)
+            return false;
         const QRect pixels = t.mapRect(QRectF(r)).toAlignedRect() & image->rect();
         const std::span<const int> rows = cache_.backdropRows();
         const int bytes = from.depth() / 8;
@@ -283,6 +285,7 @@ private:
             std::memcpy(to + y * image->bytesPerLine() + pixels.x() * bytes,
                         from.constScanLine(rows[static_cast<std::size_t>(y)]) + pixels.x() * bytes,
                         static_cast<std::size_t>(pixels.width() * bytes));
+        return true;
     }
 
     // The background with its grid, kept while the view, the theme and the grid stay.
