@@ -41,18 +41,45 @@ void overlayDamage(const Viewport& view, const Overlay* before, const Overlay* a
 }  // namespace
 
 std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& pose) {
-    if (drawing.rack || drawing.chain || drawing.belt) return std::nullopt;
+    if (drawing.rack || ((drawing.chain || drawing.belt) && !pose.set)) return std::nullopt;
     std::optional<Box> box;
+    const auto add = [&box](const Box& b) { box = box ? unite(*box, b) : b; };
+    if (drawing.chain || drawing.belt) {
+        // In the set's frame: the links or teeth about the places they sit at, the belt's band
+        // about its middle line, and the pitch loop.
+        const Place& set = *pose.set;
+        const double c = std::cos(set.angle), s = std::sin(set.angle);
+        const auto world = [&](Point p) {
+            return Point{set.at.x + c * p.x - s * p.y, set.at.y + s * p.x + c * p.y};
+        };
+        std::vector<Loop> pieces;
+        const Polyline* pitch = nullptr;
+        double band = 0;  // half the band's width, mm
+        if (drawing.chain) {
+            pieces = drawing.chain->outerLink;
+            pieces.insert(pieces.end(), drawing.chain->innerLink.begin(),
+                          drawing.chain->innerLink.end());
+            pitch = &drawing.chain->pitchLoop;
+        } else {
+            pieces = {drawing.belt->tooth};
+            pitch = &drawing.belt->pitchLoop;
+            band = drawing.belt->back / 2;
+            for (const Point p : drawing.belt->band) add(disc(world(p), band));
+        }
+        double piece = 0;
+        for (const Loop& loop : pieces)
+            for (const Segment& seg : loop.segments)
+                for (const Point p : {seg.p0, seg.p1, seg.p2, seg.p3})
+                    piece = std::max(piece, length(p));
+        for (const Place& link : pose.links) add(disc(world(link.at), piece));
+        for (const Point p : *pitch) include(box, world(p));
+    }
     const std::size_t wheels = std::min(drawing.wheels.size(), pose.wheels.size());
     for (std::size_t i = 0; i < wheels; ++i) {
         const WheelDrawing& w = drawing.wheels[i];
-        const Box d = disc(pose.wheels[i].at, w.extent > 0 ? w.extent : wheelExtent(w));
-        box = box ? unite(*box, d) : d;
+        add(disc(pose.wheels[i].at, w.extent > 0 ? w.extent : wheelExtent(w)));
     }
-    if (drawing.carrier && pose.carrier) {
-        const Box d = disc(pose.carrier->at, drawing.carrier->a);
-        box = box ? unite(*box, d) : d;
-    }
+    if (drawing.carrier && pose.carrier) add(disc(pose.carrier->at, drawing.carrier->a));
     return box;
 }
 

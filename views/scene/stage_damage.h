@@ -25,8 +25,9 @@ struct PixelRect {
 inline constexpr double kDamageMargin = 6;
 
 // Where an object is drawn at a pose, in the world: every wheel's disc about its axis (outline,
-// guides, label and marks, whatever the wheel's turn) and a carrier's arms. Nothing for chain
-// and belt sets and racks, whose pieces the stage does not bound: they repaint the whole stage.
+// guides, label and marks, whatever the wheel's turn), a carrier's arms, a chain's links or a
+// belt's teeth about where they sit, a belt's band and a set's pitch loop. Nothing for racks,
+// which the stage does not bound: they repaint the whole stage.
 std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& pose);
 
 // The box of an overlay's points; nothing when it draws nothing.

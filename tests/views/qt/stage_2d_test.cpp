@@ -373,6 +373,29 @@ TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
     EXPECT_GT(differingPixels(wholePaint(first.stage), reference), 1000);
 }
 
+// Chains and belts too: their links and teeth move along their loops.
+TEST(Stage2d, ChainAndBeltFramesMatchAWholePaint) {
+    Fixture f([](Train& t) {
+        t.add(ObjectId{1}, Kind::Chain);
+        t.add(ObjectId{1}, Kind::Belt);
+    });
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    QImage shown(f.stage.size(), QImage::Format_RGB32);
+    QPainter painter(&shown);
+    f.stage.paintRegion(painter, f.stage.rect());
+    for (int i = 0; i < 6; ++i) {
+        f.host.thetas[0] += 0.05;
+        f.stage.motion(f.host.thetas);
+        const QRegion damage = f.stage.damage();
+        EXPECT_FALSE(damage.isEmpty());
+        EXPECT_NE(damage, QRegion(f.stage.rect())) << "frame " << i;
+        f.stage.paintRegion(painter, damage);
+    }
+    painter.end();
+    EXPECT_EQ(differingPixels(shown, wholePaint(f.stage)), 0);
+}
+
 // The same through the widget's own paint events: the window, read back from the screen after
 // frames that repainted only their damage, shows what a whole paint shows.
 TEST(Stage2d, ShownFramesMatchAWholePaint) {

@@ -111,14 +111,43 @@ TEST(StageDamage, OverlaysDamageWhereTheyWereAndAre) {
               std::vector<PixelRect>{});
 }
 
-TEST(StageDamage, ChainsAndRacksRepaintTheWholeStage) {
-    for (const Kind kind : {Kind::Chain, Kind::Rack}) {
+TEST(StageDamage, RacksRepaintTheWholeStage) {
+    Train t;
+    t.add(ObjectId{1}, Kind::Rack);
+    const StageScene scene = syncScene({}, t.input());
+    const auto before = scenePoses(scene, t.input(), std::vector<double>{0.1});
+    const auto after = scenePoses(scene, t.input(), std::vector<double>{0.3});
+    EXPECT_FALSE(motionDamage(fitted(t), scene, {before}, {after}));
+}
+
+TEST(StageDamage, ChainsAndBeltsDamageWhereTheirPiecesWereAndAre) {
+    for (const Kind kind : {Kind::Chain, Kind::Belt}) {
         Train t;
-        t.add(ObjectId{1}, kind);
+        const ObjectId set = t.add(ObjectId{1}, kind);
         const StageScene scene = syncScene({}, t.input());
+        const Viewport view = fitted(t);
         const auto before = scenePoses(scene, t.input(), std::vector<double>{0.1});
         const auto after = scenePoses(scene, t.input(), std::vector<double>{0.3});
-        EXPECT_FALSE(motionDamage(fitted(t), scene, {before}, {after})) << static_cast<int>(kind);
+        const auto rects = motionDamage(view, scene, {before}, {after});
+        ASSERT_TRUE(rects) << static_cast<int>(kind);
+        std::size_t i = 0;
+        while (scene.objects[i].drawing->id != set) ++i;
+        const ObjectDrawing& d = *scene.objects[i].drawing;
+        const std::vector<Loop>& pieces =
+            d.chain ? d.chain->outerLink : std::vector<Loop>{d.belt->tooth};
+        // Every piece's outline, at both poses, lies inside.
+        for (const auto* poses : {&before, &after}) {
+            const ObjectPose& pose = (*poses)[i];
+            ASSERT_TRUE(pose.set);
+            ASSERT_FALSE(pose.links.empty());
+            for (const Place& link : pose.links)
+                for (const Loop& loop : pieces)
+                    for (const Segment& s : loop.segments) {
+                        const Point w = placed(*pose.set, placed(link, s.p0));
+                        EXPECT_TRUE(anyHolds(*rects, worldToClient(view, w)))
+                            << static_cast<int>(kind);
+                    }
+        }
     }
 }
 
