@@ -41,9 +41,35 @@ void overlayDamage(const Viewport& view, const Overlay* before, const Overlay* a
 }  // namespace
 
 std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& pose) {
-    if (drawing.rack || ((drawing.chain || drawing.belt) && !pose.set)) return std::nullopt;
+    if ((drawing.rack && !pose.rack) || ((drawing.chain || drawing.belt) && !pose.set))
+        return std::nullopt;
     std::optional<Box> box;
     const auto add = [&box](const Box& b) { box = box ? unite(*box, b) : b; };
+    if (drawing.rack) {
+        // In the rack's frame: the body (a "length" rack's slid by its shift), the guide lines
+        // across the window and an endless rack's construction box.
+        const RackDrawing& r = *drawing.rack;
+        const solver::RackFrame& f = pose.rack->frame;
+        const bool finite = r.window.mode == geometry::RackMode::Length;
+        const double shift = finite ? pose.rack->shift : 0;
+        const auto world = [&](double x, double y) {
+            x += shift;
+            return Point{f.origin.x + f.ex.x * x + f.ey.x * y,
+                         f.origin.y + f.ex.y * x + f.ey.y * y};
+        };
+        for (const double y : {0.0, r.rack.ha, -r.rack.hf}) {
+            include(box, world(r.window.x0, y));
+            include(box, world(r.window.x1, y));
+        }
+        for (const Segment& seg : r.body.segments)
+            for (const Point p : {seg.p0, seg.p1, seg.p2, seg.p3}) include(box, world(p.x, p.y));
+        if (!finite)
+            for (const Point p : pose.rack->body) include(box, world(p.x, p.y));
+        if (r.clip && !finite)
+            for (const double x : {r.clip->x0, r.clip->x1})
+                for (const double y : {r.clip->y0, r.clip->y1}) include(box, world(x, y));
+        return box;
+    }
     if (drawing.chain || drawing.belt) {
         // In the set's frame: the links or teeth about the places they sit at, the belt's band
         // about its middle line, and the pitch loop.

@@ -26,8 +26,8 @@ inline constexpr double kDamageMargin = 6;
 
 // Where an object is drawn at a pose, in the world: every wheel's disc about its axis (outline,
 // guides, label and marks, whatever the wheel's turn), a carrier's arms, a chain's links or a
-// belt's teeth about where they sit, a belt's band and a set's pitch loop. Nothing for racks,
-// which the stage does not bound: they repaint the whole stage.
+// belt's teeth about where they sit, a belt's band, a set's pitch loop, and a rack's body and
+// guide lines. Nothing when the pose lacks what the drawing needs: then the whole stage repaints.
 std::optional<Box> objectReach(const ObjectDrawing& drawing, const ObjectPose& pose);
 
 // The box of an overlay's points; nothing when it draws nothing.

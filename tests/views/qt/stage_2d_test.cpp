@@ -322,11 +322,13 @@ void meshingGears(Train& t) {
     t.doc.settings.lineOfAction = true;
 }
 
-// The stage painted whole, straight onto an opaque image.
+// The stage painted whole onto an opaque image, as a paint event for all of it paints it: on a
+// thread of Qt's pool (from the GUI thread the raster engine splits gradient fills across the
+// pool, which rounds their colours a little differently).
 QImage wholePaint(Stage2d& stage) {
     QImage image(stage.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    stage.paintTo(painter);
+    stage.paintRegion(painter, stage.rect());
     return image;
 }
 
@@ -373,11 +375,12 @@ TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
     EXPECT_GT(differingPixels(wholePaint(first.stage), reference), 1000);
 }
 
-// Chains and belts too: their links and teeth move along their loops.
-TEST(Stage2d, ChainAndBeltFramesMatchAWholePaint) {
+// Chains, belts and racks too: links and teeth move along their loops, racks slide.
+TEST(Stage2d, ChainBeltAndRackFramesMatchAWholePaint) {
     Fixture f([](Train& t) {
         t.add(ObjectId{1}, Kind::Chain);
         t.add(ObjectId{1}, Kind::Belt);
+        t.add(ObjectId{1}, Kind::Rack);
     });
     f.stage.resize(900, 700);
     f.stage.zoom(scene::ZoomTarget::All, false);

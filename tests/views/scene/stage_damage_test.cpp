@@ -111,13 +111,30 @@ TEST(StageDamage, OverlaysDamageWhereTheyWereAndAre) {
               std::vector<PixelRect>{});
 }
 
-TEST(StageDamage, RacksRepaintTheWholeStage) {
+TEST(StageDamage, RackReachHoldsItsBodyAsItSlides) {
     Train t;
-    t.add(ObjectId{1}, Kind::Rack);
+    const ObjectId rack = t.add(ObjectId{1}, Kind::Rack);
     const StageScene scene = syncScene({}, t.input());
-    const auto before = scenePoses(scene, t.input(), std::vector<double>{0.1});
-    const auto after = scenePoses(scene, t.input(), std::vector<double>{0.3});
-    EXPECT_FALSE(motionDamage(fitted(t), scene, {before}, {after}));
+    std::size_t i = 0;
+    while (scene.objects[i].drawing->id != rack) ++i;
+    const RackDrawing& r = *scene.objects[i].drawing->rack;
+    for (const double theta : {0.0, 0.9, 4.0}) {
+        const ObjectPose pose = scenePoses(scene, t.input(), std::vector<double>{theta})[i];
+        ASSERT_TRUE(pose.rack);
+        const auto box = objectReach(*scene.objects[i].drawing, pose);
+        ASSERT_TRUE(box);
+        const solver::RackFrame& f = pose.rack->frame;
+        const bool finite = r.window.mode == geometry::RackMode::Length;
+        const Polyline& body = finite ? r.outline : pose.rack->body;
+        ASSERT_FALSE(body.empty());
+        for (Point q : body) {
+            if (finite) q.x += pose.rack->shift;
+            const Point w{f.origin.x + f.ex.x * q.x + f.ey.x * q.y,
+                          f.origin.y + f.ex.y * q.x + f.ey.y * q.y};
+            EXPECT_TRUE(w.x >= box->x0 - 1e-9 && w.x <= box->x1 + 1e-9 && w.y >= box->y0 - 1e-9 &&
+                        w.y <= box->y1 + 1e-9);
+        }
+    }
 }
 
 TEST(StageDamage, ChainsAndBeltsDamageWhereTheirPiecesWereAndAre) {
