@@ -1,6 +1,8 @@
 // The 2-D stage drawing into an image offscreen: one frame of a turning 30-gear train and of the
-// default gear (the parts move on, then the whole stage is painted), and how many times a stage
-// showing a train at rest paints in ten seconds of display frames.
+// default gear (the parts move on, then the stage is painted: as its paint event paints the
+// pixels the frame changed, as it paints all of itself, and all of it straight from the calling
+// thread), and how many times a stage showing a train at rest paints in ten seconds of display
+// frames.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,29 +41,76 @@ struct Bench {
     views::Stage2d stage;
 };
 
-// One display frame of a turning train (30 gears, bench/trains.h): the drive moves on, the parts
-// follow, the stage paints.
-void frames(benchmark::State& state, document::Document doc) {
+// How a frame is painted.
+enum class Paint {
+    Damage,  // what the paint event paints: the pixels the frame changed
+    Whole,   // the paint event asked for the whole stage
+    Direct,  // the whole stage painted onto the image from the calling thread
+};
+
+// One display frame of a turning train: the drive moves on, the parts follow, the stage paints.
+void frames(benchmark::State& state, document::Document doc, Paint paint) {
     Bench b(std::move(doc));
     // Opaque, as the backing store of an opaque window.
     QImage image(kStageWidth, kStageHeight, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        b.stage.paintRegion(painter, b.stage.rect());
+    }
     double now = 0;
+    double pixels = 0;
     for (auto _ : state) {
         b.thetas[0] += 0.01;
         now += 16;
         b.stage.frame(b.thetas, now);
         QPainter painter(&image);
-        b.stage.paintTo(painter);
+        const QRegion region = paint == Paint::Damage ? b.stage.damage() : QRegion(b.stage.rect());
+        for (const QRect& r : region) pixels += r.width() * r.height();
+        if (paint == Paint::Direct)
+            b.stage.paintTo(painter);
+        else
+            b.stage.paintRegion(painter, region);
     }
+    // The share of the stage's pixels a frame asks to repaint (the stage repaints a little more:
+    // whatever meets them, whole).
+    state.counters["asked"] =
+        pixels / (static_cast<double>(state.iterations()) * kStageWidth * kStageHeight);
 }
 
-void BM_StageFrameThirtyGears(benchmark::State& state) { frames(state, bench::gearTrain(30)); }
-BENCHMARK(BM_StageFrameThirtyGears)->Unit(benchmark::kMillisecond);
+// Wall time, and the CPU time of the whole process: the stage paints on a thread of Qt's pool.
+void timed(benchmark::internal::Benchmark* b) {
+    b->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void BM_StageFrameThirtyGears(benchmark::State& state) {
+    frames(state, bench::gearTrain(30), Paint::Damage);
+}
+BENCHMARK(BM_StageFrameThirtyGears)->Apply(timed);
+
+void BM_StageFrameThirtyGearsWhole(benchmark::State& state) {
+    frames(state, bench::gearTrain(30), Paint::Whole);
+}
+BENCHMARK(BM_StageFrameThirtyGearsWhole)->Apply(timed);
+
+void BM_StageFrameThirtyGearsDirect(benchmark::State& state) {
+    frames(state, bench::gearTrain(30), Paint::Direct);
+}
+BENCHMARK(BM_StageFrameThirtyGearsDirect)->Apply(timed);
 
 void BM_StageFrameDefaultGear(benchmark::State& state) {
-    frames(state, document::defaultDocument());
+    frames(state, document::defaultDocument(), Paint::Damage);
 }
-BENCHMARK(BM_StageFrameDefaultGear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrameDefaultGear)->Apply(timed);
+
+void BM_StageFrameDefaultGearWhole(benchmark::State& state) {
+    frames(state, document::defaultDocument(), Paint::Whole);
+}
+BENCHMARK(BM_StageFrameDefaultGearWhole)->Apply(timed);
+
+void BM_StageFrameDefaultGearDirect(benchmark::State& state) {
+    frames(state, document::defaultDocument(), Paint::Direct);
+}
+BENCHMARK(BM_StageFrameDefaultGearDirect)->Apply(timed);
 
 // Ten seconds of display frames (625 at 16 ms) on a shown stage whose train stands still, after
 // the view has settled: the paints it cost, reported as the counter "paints" (goal 0).

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/solver/readouts.h"
+#include "views/scene/stage_damage.h"
 #include "views/scene/stroke_strip.h"
 
 namespace dentara::views {
@@ -18,6 +19,9 @@ namespace {
 const char* const kScaleTooltip = "Zoom as real size: 100 % shows 1 mm as 1 mm (at 96 px per inch)";
 
 Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
+
+// A frame's damage is painted as at most this many rectangles.
+constexpr std::size_t kDamageRects = 4;
 
 // The status line changes at most this often, ms.
 constexpr int kStatusMs = 100;
@@ -139,7 +143,7 @@ void Stage2d::sync(const StageInput& input, std::span<const double> thetas) {
         poses_.clear();
         classes_.clear();
         paths_.keepOnly(scene_);
-        update();
+        invalidate();
         return;
     }
     scene_ = scene::syncScene(scene_, sceneInput());
@@ -151,37 +155,63 @@ void Stage2d::sync(const StageInput& input, std::span<const double> thetas) {
                                [this](const auto& e) { return e.drawing->id == hover_->id; }))
         hover_.reset();
     place(thetas);
-    update();
+    invalidate();
 }
 
-bool Stage2d::place(std::span<const double> thetas) {
+QRegion Stage2d::place(std::span<const double> thetas) {
     thetas_.assign(thetas.begin(), thetas.end());
-    if (!loaded()) return false;
+    if (!loaded()) return {};
     const scene::SceneInput in = sceneInput();
+    const bool loaShown = input_.doc->settings.lineOfAction;
+    // What changed is swapped in; the locals keep what it replaced, for the damage.
     bool changed = false;
     auto poses = scene::scenePoses(scene_, in, thetas_);
     if (poses != poses_) {
-        poses_ = std::move(poses);
+        std::swap(poses, poses_);
         changed = true;
     }
     // Switched off, the line of action keeps its last content, hidden.
-    if (input_.doc->settings.lineOfAction) {
-        auto loa = scene::lineOfAction(in.doc, in.geo, in.kin, thetas_);
+    scene::LineOfAction loa;
+    const scene::LineOfAction* loaBefore = &lineOfAction_;
+    if (loaShown) {
+        loa = scene::lineOfAction(in.doc, in.geo, in.kin, thetas_);
         if (loa != lineOfAction_) {
-            lineOfAction_ = std::move(loa);
+            std::swap(loa, lineOfAction_);
+            loaBefore = &loa;
             changed = true;
         }
     }
     auto dims = scene::dimensionOverlay(in.doc, in.geo, in.kin, thetas_, in.units, scene::pxOf(view_));
+    const scene::DimensionOverlay* dimsBefore = &dimensions_;
     if (dims != dimensions_) {
-        dimensions_ = std::move(dims);
+        std::swap(dims, dimensions_);
+        dimsBefore = &dims;
         changed = true;
     }
-    return changed;
+    if (!changed) return {};
+    const scene::StageMotion before{poses, loaShown ? loaBefore : nullptr, dimsBefore};
+    const scene::StageMotion after{poses_, loaShown ? &lineOfAction_ : nullptr, &dimensions_};
+    const auto rects = scene::motionDamage(view_, scene_, before, after);
+    if (!rects) return rect();
+    QRegion region;
+    for (const scene::PixelRect& r : scene::coarsen(*rects, kDamageRects))
+        region += QRect(r.x, r.y, r.width, r.height);
+    return region;
 }
 
 void Stage2d::motion(std::span<const double> thetas) {
-    if (place(thetas)) update(uncoveredRegion());
+    const QRegion changed = place(thetas);
+    if (!changed.isEmpty()) invalidate(changed & uncoveredRegion());
+}
+
+void Stage2d::invalidate(const QRegion& region) {
+    damage_ += region;
+    update(region);
+}
+
+void Stage2d::invalidate() {
+    damage_ = rect();
+    update();
 }
 
 // The stage less the opaque widgets laid over it (the manual panel), whether they are its own
@@ -212,7 +242,7 @@ bool Stage2d::step(double nowMs) {
     setView(next);
     if (moved) {
         place(thetas_);
-        update();
+        invalidate();
     }
     return !scene::settled(view_);
 }
@@ -239,7 +269,7 @@ void Stage2d::zoom(scene::ZoomTarget target, bool glide) {
         return;
     }
     place(thetas_);
-    update();
+    invalidate();
 }
 
 void Stage2d::zoom(ui::ZoomTarget target, bool animate) { zoom(sceneTarget(target), animate); }
@@ -260,7 +290,7 @@ void Stage2d::showView(const std::optional<document::View2d>& saved) {
     }
     setView(*view);
     place(thetas_);
-    update();
+    invalidate();
 }
 
 // A hidden stage has no real size yet: a saved view waits for the first real one.
@@ -285,29 +315,58 @@ void Stage2d::setStatus(const std::vector<std::string>& lines, const std::string
     bar.hint = hint.empty() ? std::nullopt : std::optional(scene::strokeStrip(hint));
     if (bar.lines == bar_.lines && bar.hint == bar_.hint) return;
     bar_ = std::move(bar);
-    update(uncoveredRegion());
+    invalidate(QRegion(0, height() - kBarHeight, width(), kBarHeight) & uncoveredRegion());
+}
+
+StagePicture Stage2d::picture(const std::optional<scene::Hit>& hover, const QRegion* region) const {
+    return {.view = view_,
+            .scene = scene_,
+            .poses = poses_,
+            .classes = classes_,
+            .settings = input_.doc ? input_.doc->settings : defaultSettings(),
+            .metric = input_.units.unitSystem == units::UnitSystem::Metric,
+            .lineOfAction = lineOfAction_,
+            .dimensions = dimensions_,
+            .hover = hover,
+            .bar = bar_,
+            .region = region};
 }
 
 void Stage2d::paintTo(QPainter& painter) {
     fitToWidget();
-    std::optional<scene::Hit> hover = hover_;
-    const StagePicture picture{
-        .view = view_,
-        .scene = scene_,
-        .poses = poses_,
-        .classes = classes_,
-        .settings = input_.doc ? input_.doc->settings : defaultSettings(),
-        .metric = input_.units.unitSystem == units::UnitSystem::Metric,
-        .lineOfAction = lineOfAction_,
-        .dimensions = dimensions_,
-        .hover = hover,
-        .bar = bar_};
-    paintStage(painter, picture, paths_);
+    paintStage(painter, picture(hover_, nullptr), paths_);
 }
 
-void Stage2d::paintEvent(QPaintEvent*) {
+void Stage2d::paintRegion(QPainter& painter, const QRegion& region) {
+    fitToWidget();
+    damage_ = {};
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QRegion asked = region & rect();
+    QRegion todo = asked;
+    const QSize size = QSize(std::max(1, width()), std::max(1, height())) * dpr;
+    if (frame_.size() != size || frame_.devicePixelRatio() != dpr) {
+        // Opaque, like the backdrop copied into it; a new frame is painted whole.
+        frame_ = QImage(size, QImage::Format_RGB32);
+        frame_.fill(Qt::black);  // what a stage too small to draw on shows
+        frame_.setDevicePixelRatio(dpr);
+        todo = rect();
+    }
+    const StagePicture pic = picture(hover_, &todo);
+    paintOffGuiThread([&] {
+        QPainter framePainter(&frame_);
+        paintStage(framePainter, pic, paths_);
+    });
+    painter.save();
+    for (const QRect& r : asked) {
+        painter.setClipRect(r);
+        painter.drawImage(QPointF(0, 0), frame_);
+    }
+    painter.restore();
+}
+
+void Stage2d::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintTo(painter);
+    paintRegion(painter, event->region());
     ++paints_;
 }
 
@@ -341,7 +400,7 @@ void Stage2d::hover(Point pixel) {
     }
     if (body != hover_) {
         hover_ = body;
-        update();
+        invalidate();
     }
 }
 
@@ -427,13 +486,13 @@ void Stage2d::wheelEvent(QWheelEvent* event) {
     setView(scene::zoomAtPixel(view_, pixel, scene::wheelFactor(delta, ctrl)));
     if (press_ && !press_->turn) press_->anchor = scene::anchorPan(view_, pixel);
     place(thetas_);
-    update();
+    invalidate();
 }
 
 void Stage2d::leaveEvent(QEvent*) {
     if (hover_) {
         hover_.reset();
-        update();
+        invalidate();
     }
     markerUnder_ = false;
     updateCursor();

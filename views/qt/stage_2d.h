@@ -97,8 +97,14 @@ public:
     // The status line's lines and its dimmer hint, drawn along the bottom of the stage.
     void setStatus(const std::vector<std::string>& lines, const std::string& hint);
 
-    // Paints the stage as it stands onto `painter` (a grab, an image).
+    // Paints the whole stage as it stands onto `painter`, directly.
     void paintTo(QPainter& painter);
+    // What a paint event does: brings the stage's own frame up to date within `region` (widget
+    // pixels) off the GUI thread, then copies that part of it onto `painter`.
+    void paintRegion(QPainter& painter, const QRegion& region);
+    // The pixels the stage has asked to repaint since it last painted: after a frame that only
+    // moved parts, the places they left and took.
+    const QRegion& damage() const { return damage_; }
     // How many times the widget was painted: a train at rest should not add to it.
     int paintCount() const { return paints_; }
 
@@ -127,8 +133,12 @@ private:
     // The viewport takes the widget's size (a hidden widget gets no resize event).
     void fitToWidget();
     bool loaded() const { return input_.doc && input_.geo && input_.kin; }
-    // Poses and overlays at `thetas`; true when any of them changed.
-    bool place(std::span<const double> thetas);
+    // Poses and overlays at `thetas`; the pixels that changed (empty when none did).
+    QRegion place(std::span<const double> thetas);
+    // Repaints `region` of the stage, or all of it.
+    void invalidate(const QRegion& region);
+    void invalidate();
+    StagePicture picture(const std::optional<scene::Hit>& hover, const QRegion* region) const;
     void setView(const scene::Viewport& view);
     std::optional<scene::Hit> hitAt(Point pixel) const;
     void hover(Point pixel);
@@ -159,6 +169,8 @@ private:
     scene::LineOfAction lineOfAction_{};
     scene::DimensionOverlay dimensions_{};
     PathCache paths_;
+    QImage frame_;    // the stage as last painted, device pixels
+    QRegion damage_;  // widget pixels asked to repaint since the last paint
     StageBar bar_{};
     std::optional<scene::Hit> hover_;
     bool markerUnder_ = false;  // a marker that would start a turn lies under the pointer

@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "views/qt/paths.h"
 #include "views/scene/grid.h"
 #include "views/scene/screen_paths.h"
+#include "views/scene/stage_damage.h"
 
 namespace dentara::views {
 
@@ -45,6 +49,8 @@ constexpr int kBarGap = 18;
 // has changed by kReflattenFactor either way.
 constexpr double kFlatPixels = 0.2;
 constexpr double kReflattenFactor = 1.5;
+// A region is repainted as at most this many rectangles.
+constexpr std::size_t kRepaintRects = 4;
 // Wheels larger than this on screen (pixels of radius) are drawn from their curves.
 constexpr double kMaxFlatRadius = 4000;
 
@@ -173,12 +179,33 @@ public:
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
-        p_.drawImage(QPointF(0, 0), backdrop());
+        const auto rects = repaintRects();
+        // Whether item k is repainted: all of them with the whole stage.
+        const auto shown = [this, &rects](std::size_t k) {
+            return !rects ||
+                   std::any_of(rects->begin(), rects->end(), [&](const scene::PixelRect& r) {
+                       return !items_[k] || scene::meets(*items_[k], r);
+                   });
+        };
+        if (rects) {
+            // What is drawn over the backdrop is not clipped (see scene::closeOver).
+            for (const scene::PixelRect& r : *rects) {
+                const QRect rect(r.x, r.y, r.width, r.height);
+                if (copyBackdrop(rect)) continue;
+                // Under a clip of one rectangle the image is copied row by row as well.
+                p_.setClipRect(rect);
+                p_.drawImage(QPointF(0, 0), backdrop());
+            }
+            p_.setClipping(false);
+        } else if (!copyBackdrop(QRect(0, 0, W_, H_))) {
+            p_.drawImage(QPointF(0, 0), backdrop());
+        }
         const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
         for (std::size_t i = 0; i < n; ++i) {
             const ObjectClasses classes =
                 i < pic_.classes.size() ? pic_.classes[i] : ObjectClasses{};
             const auto& drawing = pic_.scene.objects[i].drawing;
+            if (!shown(i)) continue;
             current_ = &drawing;
             const ObjectPaths& paths = cache_.pathsFor(drawing);
             if (classes.dimmed)
@@ -187,12 +214,38 @@ public:
             else
                 object(p_, *drawing, paths, pic_.poses[i], classes);
         }
-        if (pic_.settings.lineOfAction) lineOfAction();
-        dimensions();
-        bar();
+        if (pic_.settings.lineOfAction && shown(n)) lineOfAction();
+        if (shown(n + 1)) dimensions();
+        if (shown(n + 2)) bar();
     }
 
 private:
+    // With a region to paint, the rectangles repainted (see scene::closeOver); nothing when
+    // that is the whole stage. Fills items_: each object's pixels, then the line of action's,
+    // the dimensions' and the bar's.
+    std::optional<std::vector<scene::PixelRect>> repaintRects() {
+        if (!pic_.region) return std::nullopt;
+        const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
+        const auto pixels = [this](const std::optional<scene::Box>& box) {
+            return box ? scene::pixelRect(pic_.view, *box) : scene::PixelRect{};
+        };
+        items_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto box = scene::objectReach(*pic_.scene.objects[i].drawing, pic_.poses[i]);
+            items_.push_back(box ? std::optional(pixels(box)) : std::nullopt);  // none: anywhere
+        }
+        items_.push_back(pic_.settings.lineOfAction ? pixels(scene::overlayReach(pic_.lineOfAction))
+                                                    : scene::PixelRect{});
+        items_.push_back(pixels(scene::overlayReach(pic_.dimensions)));
+        items_.push_back(scene::PixelRect{0, H_ - kBarHeight, W_, kBarHeight});
+        std::vector<scene::PixelRect> asked;
+        for (const QRect& r : *pic_.region) asked.push_back({r.x(), r.y(), r.width(), r.height()});
+        const scene::PixelRect stage{0, 0, W_, H_};
+        auto rects = scene::closeOver(std::move(asked), items_, stage, kRepaintRects);
+        if (std::find(rects.begin(), rects.end(), stage) != rects.end()) return std::nullopt;
+        return rects;
+    }
+
     // Draws into a transparent layer and lays it down at `opacity`: the group fades as one,
     // so its own overlapping pieces do not show through each other.
     template <typename Draw>
@@ -211,6 +264,28 @@ private:
         target.setOpacity(opacity);
         target.drawImage(QPointF(0, 0), layer);
         target.restore();
+    }
+
+    // Copies the backdrop within `r` straight into an image of its own format and size (the
+    // stage's frame), row by row, each from the first row like it; false for other devices.
+    bool copyBackdrop(const QRect& r) {
+        const QImage& from = backdrop();
+        QPaintDevice* device = p_.device();
+        auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                                      : nullptr;
+        const QTransform t = p_.deviceTransform();
+        if (!image || image->format() != from.format() || image->size() != from.size() ||
+            t.type() > QTransform::TxScale || from.depth() % 8 != 0)
+            return false;
+        const QRect pixels = t.mapRect(QRectF(r)).toAlignedRect() & image->rect();
+        const std::span<const int> rows = cache_.backdropRows();
+        const int bytes = from.depth() / 8;
+        uchar* to = image->bits();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memcpy(to + y * image->bytesPerLine() + pixels.x() * bytes,
+                        from.constScanLine(rows[static_cast<std::size_t>(y)]) + pixels.x() * bytes,
+                        static_cast<std::size_t>(pixels.width() * bytes));
+        return true;
     }
 
     // The background with its grid, kept while the view, the theme and the grid stay.
@@ -579,6 +654,7 @@ private:
     double px_;
     int W_, H_;
     std::size_t depth_ = 0;  // layers open around what is drawn now
+    std::vector<std::optional<scene::PixelRect>> items_;  // see repaintRects
 };
 
 }  // namespace
@@ -633,6 +709,19 @@ const QImage& PathCache::backdrop(const BackdropKey& key, const std::function<QI
     if (backdropKey_ != key) {
         backdrop_ = compose();
         backdropKey_ = key;
+        // Each row against the distinct rows met so far (a handful: the grid's line kinds).
+        const auto bytes = static_cast<std::size_t>(backdrop_.bytesPerLine());
+        std::vector<int> distinct;
+        backdropRows_.assign(static_cast<std::size_t>(backdrop_.height()), 0);
+        for (int y = 0; y < backdrop_.height(); ++y) {
+            const uchar* row = backdrop_.constScanLine(y);
+            const auto same = std::find_if(distinct.begin(), distinct.end(), [&](int d) {
+                return std::memcmp(backdrop_.constScanLine(d), row, bytes) == 0;
+            });
+            const int first = same == distinct.end() ? y : *same;
+            if (first == y) distinct.push_back(y);
+            backdropRows_[static_cast<std::size_t>(y)] = first;
+        }
     }
     return backdrop_;
 }
@@ -669,6 +758,23 @@ QRect scaleReadoutRect(const StageBar& bar, int width, int height) {
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache) {
     if (picture.view.width < 2 || picture.view.height < 2) return;
     Painter(painter, picture, cache).paint();
+}
+
+void paintOffGuiThread(const std::function<void()>& paint) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    if (!pool->tryStart([&paint, &done] {
+            paint();
+            done.release();
+        })) {
+        paint();
+        return;
+    }
+    done.acquire();
 }
 
 }  // namespace dentara::views

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,9 @@ public:
 
     // The backdrop drawn for `key`: the kept one, or compose()'s, kept from now on.
     const QImage& backdrop(const BackdropKey& key, const std::function<QImage()>& compose);
+    // For each row of the backdrop, the first row with the same pixels: most rows hold only the
+    // grid's vertical lines, so a copy of them reads a few rows that stay in the cache.
+    std::span<const int> backdropRows() const { return backdropRows_; }
 
     // A transparent image of `size` pixels for drawing a group that fades as one: the same
     // buffers from frame to frame, cleared for each use, one per nesting `depth` (a dimmed
@@ -96,6 +100,7 @@ private:
     Entry& entryFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing);
     std::unordered_map<const scene::ObjectDrawing*, Entry> entries_;
     QImage backdrop_;
+    std::vector<int> backdropRows_;
     std::optional<BackdropKey> backdropKey_;
     std::vector<QImage> layers_;
 };
@@ -119,6 +124,9 @@ struct StagePicture {
     const scene::DimensionOverlay& dimensions;
     std::optional<scene::Hit> hover;  // a body under the pointer
     const StageBar& bar;
+    // The pixels to paint; null: all. The backdrop is laid there and everything that meets it
+    // is drawn whole, unclipped (scene::closeOver), so they come out as in a whole repaint.
+    const QRegion* region = nullptr;
 };
 
 // The bar's height and its inset from the stage's sides, pixels.
@@ -133,7 +141,15 @@ QRect scaleReadoutRect(const StageBar& bar, int width, int height);
 void paintStatusBar(QPainter& painter, const StageBar& bar, const QColor& colour, int width,
                     int height);
 
-// Paints the whole stage onto `painter`, whose device is `view.width` × `view.height` pixels.
+// Paints the stage onto `painter`, whose device is `view.width` × `view.height` pixels: all of
+// it, or the picture's region.
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache);
+
+// Runs `paint` on a thread of Qt's global thread pool and waits for it; on the calling thread
+// when the pool has no thread free or the caller is one of its threads. The raster engine hands
+// every large translucent fill made outside that pool to it in pieces and waits for each; from
+// one of its threads it fills in place, one hand-off per frame instead of hundreds. `paint`
+// must draw only onto images.
+void paintOffGuiThread(const std::function<void()>& paint);
 
 }  // namespace dentara::views

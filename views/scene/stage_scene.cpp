@@ -63,6 +63,7 @@ WheelDrawing wheelDrawing(std::vector<Loop> body, const geometry::Segments& outl
     if (decor.label)
         w.label = layoutArcText(decor.label->text, decor.label->radius, decor.label->size).lines;
     w.decor = std::move(decor);
+    w.extent = wheelExtent(w);
     return w;
 }
 
@@ -233,6 +234,24 @@ std::optional<ObjectDrawing> buildDrawing(const document::Object& object,
         geometry);
     if (d.wheels.empty() && !d.rack) return std::nullopt;
     return d;
+}
+
+double wheelExtent(const WheelDrawing& w) {
+    double r2 = 0;  // squared: one root at the end
+    const auto reach = [&r2](Point p) { r2 = std::max(r2, p.x * p.x + p.y * p.y); };
+    for (const Loop& loop : w.body)
+        for (const Segment& s : loop.segments) {
+            reach(s.p0);
+            reach(s.p1);
+            reach(s.p2);
+            reach(s.p3);
+        }
+    for (const Polyline& line : w.label)
+        for (const Point p : line) reach(p);
+    double r = std::sqrt(r2);
+    for (const Guide& g : w.decor.guides) r = std::max(r, g.radius);
+    r = std::max({r, w.decor.hub, w.decor.mark, 2.0});  // a mark without a length is 2 mm
+    return std::max(r, length({w.decor.marker.x, w.decor.marker.y}) + w.decor.marker.r);
 }
 
 StageScene syncScene(const StageScene& previous, const SceneInput& input) {

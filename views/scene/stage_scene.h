@@ -45,8 +45,14 @@ struct WheelDrawing {
     Decor decor{};                // the label is none while labels are off; hub set on chain wheels
     std::vector<Polyline> label{};  // the label's strokes along its arc
     std::vector<Polyline> outline{};  // the body flattened for hit testing, closed polygons
+    double extent = 0;  // the largest distance from the axis of anything drawn (wheelExtent)
     friend bool operator==(const WheelDrawing&, const WheelDrawing&) = default;
 };
+
+// The largest distance from a wheel's axis of anything drawn on it (outline, label, guides,
+// marker and marks, a chain wheel's hub), mm: Bézier control points bound their curves, so the
+// segments' end and control points bound the outline.
+double wheelExtent(const WheelDrawing& w);
 
 // A rack in its frame (x along the pitch line, y towards the tips).
 struct RackDrawing {

@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "tests/views/scene/stage_fixture.h"
 #include "views/scene/grid.h"
@@ -309,6 +313,115 @@ TEST(Stage2d, MarkerTurnsTheTrainOnlyWhileStopped) {
     EXPECT_EQ(f.host.turnEnds, 1);
     f.settle();
     EXPECT_NE(f.stage.viewport().rect, still);
+}
+
+// Two meshing gears and a gear on the second one's axle, with the line of action shown.
+void meshingGears(Train& t) {
+    const ObjectId second = t.add(ObjectId{1}, Kind::Gear);
+    t.add(second, Kind::Gear);
+    t.doc.settings.lineOfAction = true;
+}
+
+// The stage painted whole onto an opaque image, as a paint event for all of it paints it: on a
+// thread of Qt's pool (from the GUI thread the raster engine splits gradient fills across the
+// pool, which rounds their colours a little differently).
+QImage wholePaint(Stage2d& stage) {
+    QImage image(stage.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    stage.paintRegion(painter, stage.rect());
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+// Painted only where each frame's damage lies, a turning train ends up exactly as painted whole:
+// the meshing gears with their labels, the gear on their axle, the line of action and the
+// selection's dimension.
+TEST(Stage2d, FramesPaintedWhereTheyChangedMatchAWholePaint) {
+    Fixture f(meshingGears);
+    f.stage.resize(900, 700);  // large enough for the labels
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    f.stage.setStatus({"n1 = 10 rpm"}, "drag to turn");
+    QImage shown(f.stage.size(), QImage::Format_RGB32);
+    QPainter painter(&shown);
+    f.stage.paintRegion(painter, f.stage.rect());
+    const long long whole = static_cast<long long>(shown.width()) * shown.height();
+    for (int i = 0; i < 8; ++i) {
+        f.host.thetas[0] += 0.07;
+        f.stage.motion(f.host.thetas);
+        f.stage.setStatus({"n1 = " + std::to_string(11 + i) + " rpm"}, "drag to turn");
+        const QRegion damage = f.stage.damage();
+        long long damaged = 0;
+        for (const QRect& r : damage) damaged += static_cast<long long>(r.width()) * r.height();
+        EXPECT_GT(damaged, 0);
+        EXPECT_LT(damaged, whole * 9 / 10) << "frame " << i;
+        f.stage.paintRegion(painter, damage);
+        EXPECT_TRUE(f.stage.damage().isEmpty());
+    }
+    painter.end();
+    const QImage reference = wholePaint(f.stage);
+    EXPECT_EQ(differingPixels(shown, reference), 0);
+    // The frames did change the picture: the first frame, painted whole, differs.
+    Fixture first(meshingGears);
+    first.stage.resize(900, 700);
+    first.stage.zoom(scene::ZoomTarget::All, false);
+    first.stage.setStatus({"n1 = 18 rpm"}, "drag to turn");
+    EXPECT_GT(differingPixels(wholePaint(first.stage), reference), 1000);
+}
+
+// Chains, belts and racks too: links and teeth move along their loops, racks slide.
+TEST(Stage2d, ChainBeltAndRackFramesMatchAWholePaint) {
+    Fixture f([](Train& t) {
+        t.add(ObjectId{1}, Kind::Chain);
+        t.add(ObjectId{1}, Kind::Belt);
+        t.add(ObjectId{1}, Kind::Rack);
+    });
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    QImage shown(f.stage.size(), QImage::Format_RGB32);
+    QPainter painter(&shown);
+    f.stage.paintRegion(painter, f.stage.rect());
+    for (int i = 0; i < 6; ++i) {
+        f.host.thetas[0] += 0.05;
+        f.stage.motion(f.host.thetas);
+        const QRegion damage = f.stage.damage();
+        EXPECT_FALSE(damage.isEmpty());
+        EXPECT_NE(damage, QRegion(f.stage.rect())) << "frame " << i;
+        f.stage.paintRegion(painter, damage);
+    }
+    painter.end();
+    EXPECT_EQ(differingPixels(shown, wholePaint(f.stage)), 0);
+}
+
+// The same through the widget's own paint events: the window, read back from the screen after
+// frames that repainted only their damage, shows what a whole paint shows.
+TEST(Stage2d, ShownFramesMatchAWholePaint) {
+    Fixture f(meshingGears);
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    f.stage.show();
+    QApplication::processEvents();
+    double now = f.settle();
+    QApplication::processEvents();
+    const int painted = f.stage.paintCount();
+    for (int i = 0; i < 8; ++i, now += 16) {
+        f.host.thetas[0] += 0.07;
+        f.stage.frame(f.host.thetas, now);
+        QApplication::processEvents();
+    }
+    ASSERT_GE(f.stage.paintCount(), painted + 8);
+    const QImage shown = f.stage.screen()
+                             ->grabWindow(f.stage.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), f.stage.size());
+    EXPECT_EQ(differingPixels(shown, wholePaint(f.stage)), 0);
 }
 
 TEST(Stage2d, TrainAtRestCostsNoFrames) {
