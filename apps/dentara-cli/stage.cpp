@@ -1,7 +1,8 @@
 // dentara-cli stage: what the 2-D stage of the desktop program shows of a design on a stage of a
 // given size — the view rectangle after a zoom command or a saved view, the millimetres per
 // pixel, the scale read-out, the grid's spacing, the objects in drawing order with their state
-// classes — and what a click at a stage pixel would hit.
+// classes — what a click at a stage pixel would hit, and which pixels a display frame of the
+// running train repaints.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
 #include "views/scene/grid.h"
+#include "views/scene/stage_damage.h"
 #include "views/scene/stage_overlays.h"
 #include "views/scene/stage_pointer.h"
 #include "views/scene/stage_scene.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr int kMaxStageSide = 100000;
 // Farthest time --time accepts, s.
 constexpr double kMaxTime = 1e9;
+// Longest frame --frame accepts, s.
+constexpr double kMaxFrame = 3600;
 
 scene::ZoomTarget zoomTarget(const std::string& text) {
     if (text == "selection") return scene::ZoomTarget::Selection;
@@ -43,6 +47,48 @@ std::optional<Point> pixelOption(const std::string& text) {
         !std::isfinite(y))
         return std::nullopt;
     return Point{x, y};
+}
+
+// What the stage's moving content draws at `thetas`: poses, and the overlays while they show.
+struct Motion {
+    std::vector<scene::ObjectPose> poses;
+    std::optional<scene::LineOfAction> lineOfAction;
+    scene::DimensionOverlay dimensions;
+
+    scene::StageMotion view() const {
+        return {poses, lineOfAction ? &*lineOfAction : nullptr, &dimensions};
+    }
+};
+
+Motion motionAt(const scene::StageScene& stage, const scene::SceneInput& in, double px,
+                std::span<const double> thetas) {
+    Motion m{.poses = scene::scenePoses(stage, in, thetas), .lineOfAction = std::nullopt,
+             .dimensions = {}};
+    if (in.doc.settings.lineOfAction)
+        m.lineOfAction = scene::lineOfAction(in.doc, in.geo, in.kin, thetas);
+    m.dimensions = scene::dimensionOverlay(in.doc, in.geo, in.kin, thetas, in.units, px);
+    return m;
+}
+
+// The rectangles a frame from `before` to `after` repaints, as the stage merges them; "all" when
+// the whole stage must be painted.
+void writeDamage(JsonWriter& json, const scene::Viewport& view, const scene::StageScene& stage,
+                 const Motion& before, const Motion& after) {
+    const auto rects = scene::motionDamage(view, stage, before.view(), after.view());
+    if (!rects) {
+        json.write(std::string("all"));
+        return;
+    }
+    json.beginArray();
+    for (const scene::PixelRect& r : scene::coarsen(*rects, scene::kDamageRects)) {
+        json.beginObject();
+        json.member("x", r.x);
+        json.member("y", r.y);
+        json.member("w", r.width);
+        json.member("h", r.height);
+        json.endObject();
+    }
+    json.endArray();
 }
 
 void writeHit(JsonWriter& json, const std::optional<scene::Hit>& hit) {
@@ -62,6 +108,7 @@ int runStage(Call& call) {
     const int width = read.whole("width", 1280, 1, kMaxStageSide);
     const int height = read.whole("height", 820, 1, kMaxStageSide);
     const double time = read.number("time", 0, -kMaxTime, kMaxTime);
+    const double frame = read.number("frame", 0, -kMaxFrame, kMaxFrame);
     const std::string zoomText =
         read.choice("zoom", {"all", "selection", "connection", "100%"}, "all");
     std::optional<Point> hitPixel;
@@ -133,6 +180,11 @@ int runStage(Call& call) {
         json.endObject();
     }
     json.endArray();
+    if (call.has("frame")) {
+        json.key("damage");
+        writeDamage(json, view, stage, motionAt(stage, input, px, thetas),
+                    motionAt(stage, input, px, solver::driveAnglesAfter(kin, time + frame)));
+    }
     if (hitPixel) {
         const auto poses = scene::scenePoses(stage, input, thetas);
         const Point world = scene::clientToWorld(view, *hitPixel);
@@ -150,14 +202,16 @@ const Command kStageCommand{
     .name = "stage",
     .summary = "print what the 2-D stage shows of a design: view, scale, grid, order, hits",
     .usage = "[--width PX] [--height PX] [--zoom WHAT] [--saved] [--time SECONDS]\n"
-             "                         [--hit X,Y] [--stopped] DESIGN",
+             "                         [--frame SECONDS] [--hit X,Y] [--stopped] DESIGN",
     .about =
         "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the desktop\n"
         "program's 2-D stage shows of it on a stage of the given size: \"rect\" (the view rectangle\n"
         "x, y, w, h in mm, y downwards), \"px\" (mm per pixel), \"visible\" (the world box x0, y0,\n"
         "x1, y1, y up), \"scale\" (the read-out), \"grid\" (major spacing in mm and subdivisions),\n"
-        "\"objects\" in drawing order with their level and state classes, and with --hit what a\n"
-        "click there would hit (null for nothing). Text that is no design exits with 1.\n",
+        "\"objects\" in drawing order with their level and state classes, with --frame the\n"
+        "\"damage\" a display frame that runs the train on by that long repaints (pixel rectangles\n"
+        "x, y, w, h, or \"all\"), and with --hit what a click there would hit (null for nothing).\n"
+        "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
     .options =
         {
@@ -172,6 +226,9 @@ const Command kStageCommand{
             {.name = "time",
              .value = "SECONDS",
              .help = "the drive angles after that many seconds at full speed"},
+            {.name = "frame",
+             .value = "SECONDS",
+             .help = "the pixels a frame running the train on by that long repaints"},
             {.name = "hit", .value = "X,Y", .help = "a stage pixel (from the top left) to test"},
             {.name = "stopped",
              .value = "",

@@ -43,6 +43,23 @@ TEST(CliStage, FitsTheDefaultGearAndReportsScaleAndGrid) {
     EXPECT_EQ(actual["scale"], "SCALE 100%");
 }
 
+// A display frame of the turning default gear repaints the square about its tip circle (17 mm)
+// and a little more; a frame in which nothing moves repaints nothing.
+TEST(CliStage, AFrameRepaintsTheSquareAboutTheTurningGear) {
+    const std::string path = writeDesign("frame", document::defaultDocument());
+    const double r = 17 / (34 * 1.12 / 820);  // the tip radius in pixels
+    const Json damage = stage({"stage", "--frame", "0.016", path})["damage"];
+    ASSERT_EQ(damage.size(), 1u) << damage;
+    const Json& d = damage[0];
+    EXPECT_LE(d["x"].get<int>(), 640 - r);
+    EXPECT_GE(d["x"].get<int>() + d["w"].get<int>(), 640 + r);
+    EXPECT_LE(d["y"].get<int>(), 410 - r);
+    EXPECT_GE(d["y"].get<int>() + d["h"].get<int>(), 410 + r);
+    EXPECT_LT(d["w"].get<int>(), 2 * r + 20) << "no more than the gear and its margin";
+    EXPECT_EQ(stage({"stage", "--frame", "0", path})["damage"], Json::array());
+    EXPECT_FALSE(stage({"stage", path}).contains("damage"));
+}
+
 TEST(CliStage, HitsWhatAClickThereWould) {
     const std::string path = writeDesign("hits", document::defaultDocument());
     const double px = 34 * 1.12 / 820;
@@ -82,6 +99,7 @@ TEST(CliStage, RefusesBadOptions) {
     const Case cases[] = {
         {{"stage", "--zoom", "half", path}, "--zoom: expected all, selection, connection or 100%"},
         {{"stage", "--hit", "3;4", path}, "--hit: expected a pixel X,Y"},
+        {{"stage", "--frame", "soon", path}, "--frame: expected a number"},
         {{"stage", "--width", "0", path}, "--width"},
         {{"stage"}, "expected one DESIGN"},
     };

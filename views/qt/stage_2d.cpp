@@ -20,9 +20,6 @@ const char* const kScaleTooltip = "Zoom as real size: 100 % shows 1 mm as 1 mm (
 
 Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
 
-// A frame's damage is painted as at most this many rectangles.
-constexpr std::size_t kDamageRects = 4;
-
 // The status line changes at most this often, ms.
 constexpr int kStatusMs = 100;
 
@@ -194,7 +191,7 @@ QRegion Stage2d::place(std::span<const double> thetas) {
     const auto rects = scene::motionDamage(view_, scene_, before, after);
     if (!rects) return rect();
     QRegion region;
-    for (const scene::PixelRect& r : scene::coarsen(*rects, kDamageRects))
+    for (const scene::PixelRect& r : scene::coarsen(*rects, scene::kDamageRects))
         region += QRect(r.x, r.y, r.width, r.height);
     return region;
 }

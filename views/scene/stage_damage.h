@@ -20,6 +20,9 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// A frame's damage is painted as at most this many rectangles.
+inline constexpr std::size_t kDamageRects = 4;
+
 // Pixels around everything drawn that a box leaves out: half the widest pen (the contact dots,
 // 8 px), a pixel of anti-aliasing and a pixel for rounding.
 inline constexpr double kDamageMargin = 6;
