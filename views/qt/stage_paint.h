@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <deque>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -102,7 +103,8 @@ private:
     QImage backdrop_;
     std::vector<int> backdropRows_;
     std::optional<BackdropKey> backdropKey_;
-    std::vector<QImage> layers_;
+    // A deque: opening a deeper layer keeps the images of the layers open around it in place.
+    std::deque<QImage> layers_;
 };
 
 // The bottom bar: the status line's lines and hint, and the scale read-out.

@@ -399,6 +399,22 @@ TEST(Stage2d, ChainBeltAndRackFramesMatchAWholePaint) {
     EXPECT_EQ(differingPixels(shown, wholePaint(f.stage)), 0);
 }
 
+// A translucent belt inside a dimmed set opens a layer within a layer: the outer one stays the
+// image it was while the inner one is made, and the belt's band is drawn.
+TEST(Stage2d, ADimmedTranslucentBeltPaintsInALayerWithinALayer) {
+    Fixture f([](Train& t) {
+        t.add(ObjectId{1}, Kind::Belt);
+        t.doc.settings.visibility = document::Visibility::Object;
+        t.doc.settings.theme = document::Theme::Light;
+        t.doc.selectedId = ObjectId{1};
+    });
+    ASSERT_LT(stageColours(document::Theme::Light).beltOpacity, 1);
+    const QImage dimmed = wholePaint(f.stage);
+    f.train.doc.settings.visibility = document::Visibility::All;
+    f.host.sync();
+    EXPECT_GT(differingPixels(dimmed, wholePaint(f.stage)), 100) << "the set was drawn dimmed";
+}
+
 // The same through the widget's own paint events: the window, read back from the screen after
 // frames that repainted only their damage, shows what a whole paint shows.
 TEST(Stage2d, ShownFramesMatchAWholePaint) {
