@@ -17,6 +17,21 @@ std::optional<double> parseNumber(std::string_view text) {
     return v;
 }
 
+std::optional<std::vector<double>> numberList(std::string_view text, char separator,
+                                              std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        const auto v = parseNumber(text.substr(start, end == text.npos ? end : end - start));
+        if (!v) return std::nullopt;
+        values.push_back(*v);
+        if (end == text.npos) break;
+        start = end + 1;
+    }
+    if (values.size() != count) return std::nullopt;
+    return values;
+}
+
 std::string shortNumber(double v) {
     std::ostringstream s;
     s.precision(15);

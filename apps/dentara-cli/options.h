@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/dentara-cli/runner.h"
 #include "core/document/ranges.h"
@@ -16,6 +17,11 @@ namespace dentara::cli {
 // A number as options take it: the whole text, finite, in the C locale ("2", "-0.5", "1e3";
 // not "", " 2", "0x10", "nan" or "inf").
 std::optional<double> parseNumber(std::string_view text);
+
+// Exactly `count` numbers separated by `separator` ("3,4" or "1280x820"), each read as
+// parseNumber reads one.
+std::optional<std::vector<double>> numberList(std::string_view text, char separator,
+                                              std::size_t count);
 
 // Shortest text of a number as written in messages ("0.05", "400").
 std::string shortNumber(double v);

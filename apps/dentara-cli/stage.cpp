@@ -4,11 +4,11 @@
 // classes — what a click at a stage pixel would hit, and which pixels a display frame of the
 // running train repaints.
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/design_input.h"
+#include "apps/dentara-cli/echo.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
 #include "core/pass/geometry_pass.h"
@@ -39,16 +39,6 @@ scene::ZoomTarget zoomTarget(const std::string& text) {
     return scene::ZoomTarget::All;
 }
 
-std::optional<Point> pixelOption(const std::string& text) {
-    std::istringstream in(text);
-    double x = 0, y = 0;
-    char comma = 0;
-    if (!(in >> x >> comma >> y) || comma != ',' || !in.eof() || !std::isfinite(x) ||
-        !std::isfinite(y))
-        return std::nullopt;
-    return Point{x, y};
-}
-
 // What the stage's moving content draws at `thetas`: poses, and the overlays while they show.
 struct Motion {
     std::vector<scene::ObjectPose> poses;
@@ -74,13 +64,13 @@ Motion motionAt(const scene::StageScene& stage, const scene::SceneInput& in, dou
 // the whole stage must be painted.
 void writeDamage(JsonWriter& json, const scene::Viewport& view, const scene::StageScene& stage,
                  const Motion& before, const Motion& after) {
-    const auto rects = scene::motionDamage(view, stage, before.view(), after.view());
+    const auto rects = scene::frameDamage(view, stage, before.view(), after.view());
     if (!rects) {
         json.write(std::string("all"));
         return;
     }
     json.beginArray();
-    for (const scene::PixelRect& r : scene::coarsen(*rects, scene::kDamageRects)) {
+    for (const scene::PixelRect& r : *rects) {
         json.beginObject();
         json.member("x", r.x);
         json.member("y", r.y);
@@ -113,8 +103,10 @@ int runStage(Call& call) {
         read.choice("zoom", {"all", "selection", "connection", "100%"}, "all");
     std::optional<Point> hitPixel;
     if (const auto text = call.value("hit")) {
-        hitPixel = pixelOption(*text);
-        if (!hitPixel) read.refuse("--hit: expected a pixel X,Y (got \"" + *text + "\")");
+        if (const auto v = numberList(*text, ',', 2))
+            hitPixel = Point{(*v)[0], (*v)[1]};
+        else
+            read.refuse("--hit: expected a pixel X,Y (got " + inQuotes(*text) + ")");
     }
     if (!read.ok()) return call.usageError(read.error());
     const auto design = call.loadDesign();

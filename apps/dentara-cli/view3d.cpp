@@ -39,22 +39,6 @@ constexpr double kMaxYaw = 1e6;
 // Farthest camera target accepted, mm: a kilometre, beyond any train.
 constexpr double kMaxTarget = 1e6;
 
-// Exactly `count` numbers separated by `separator`, each read as parseNumber reads one.
-std::optional<std::vector<double>> numberList(std::string_view text, char separator,
-                                              std::size_t count) {
-    std::vector<double> values;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        const auto v = parseNumber(text.substr(start, end == text.npos ? end : end - start));
-        if (!v) return std::nullopt;
-        values.push_back(*v);
-        if (end == text.npos) break;
-        start = end + 1;
-    }
-    if (values.size() != count) return std::nullopt;
-    return values;
-}
-
 struct Surface {
     int width = kDefaultWidth, height = kDefaultHeight;
 };

@@ -99,6 +99,7 @@ TEST(CliStage, RefusesBadOptions) {
     const Case cases[] = {
         {{"stage", "--zoom", "half", path}, "--zoom: expected all, selection, connection or 100%"},
         {{"stage", "--hit", "3;4", path}, "--hit: expected a pixel X,Y"},
+        {{"stage", "--hit", "1\n2", path}, "(got \"1\\n2\")"},  // echoed escaped
         {{"stage", "--frame", "soon", path}, "--frame: expected a number"},
         {{"stage", "--width", "0", path}, "--width"},
         {{"stage"}, "expected one DESIGN"},

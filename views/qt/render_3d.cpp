@@ -181,6 +181,9 @@ std::optional<std::string> Renderer3d::initialize() {
     if (part_) depth_ = program(":/shaders/part.vert", ":/shaders/depth.frag", error, false);
     if (depth_) grid_ = program(":/shaders/grid.vert", ":/shaders/grid.frag", error, false);
     if (!part_ || !depth_ || !grid_) return error;
+    partPlacing_ = placingIn(part_);
+    depthPlacing_ = placingIn(depth_);
+    colour_ = glGetUniformLocation(part_, "uColour");
     glGenVertexArrays(1, &gridArray_);
     std::vector<float> disk;
     for (const Point& p : scene::diskTriangles({}, 1, scene::kContactTriangles))
@@ -365,22 +368,28 @@ void Renderer3d::prune(int frame, int age) {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-void Renderer3d::setColour(QVector4D c) {
-    glUniform4f(glGetUniformLocation(part_, "uColour"), c.x(), c.y(), c.z(), c.w());
+void Renderer3d::setColour(QVector4D c) { glUniform4f(colour_, c.x(), c.y(), c.z(), c.w()); }
+
+Renderer3d::Placing Renderer3d::placingIn(GLuint program) {
+    return {.model = glGetUniformLocation(program, "uModel"),
+            .bend = glGetUniformLocation(program, "uBend"),
+            .path = glGetUniformLocation(program, "uPath"),
+            .s0 = glGetUniformLocation(program, "uS0")};
 }
 
 void Renderer3d::setPart(const scene::Mat4& model, const scene::ScenePart* belt) {
+    const Placing& u = current_ == depth_ ? depthPlacing_ : partPlacing_;
     const auto m = toFloats(model);
-    glUniformMatrix4fv(glGetUniformLocation(current_, "uModel"), 1, GL_FALSE, m.data());
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, m.data());
     const bool bend = belt && belt->pose.bend;
-    glUniform1i(glGetUniformLocation(current_, "uBend"), bend ? 1 : 0);
+    glUniform1i(u.bend, bend ? 1 : 0);
     if (!bend) return;
     const solver::DrivePath& p = belt->pose.bend->path;
     const float path[12] = {float(p.RA),   float(p.RB), float(p.p),  float(p.d),
                             float(p.beta), float(p.phiT), float(p.uA), float(p.uB),
                             float(p.WA),   float(p.WB), float(p.L),  float(p.total)};
-    glUniform1fv(glGetUniformLocation(current_, "uPath"), 12, path);
-    glUniform1f(glGetUniformLocation(current_, "uS0"), static_cast<float>(belt->pose.bend->s0));
+    glUniform1fv(u.path, 12, path);
+    glUniform1f(u.s0, static_cast<float>(belt->pose.bend->s0));
 }
 
 void Renderer3d::use(GLuint program, const scene::Mat4& viewProjection) {

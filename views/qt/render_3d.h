@@ -161,8 +161,16 @@ private:
     void use(GLuint program, const scene::Mat4& viewProjection);
 
     bool ready_ = false;
+    // Where the placing uniforms of the vertex program sit in one program built from it.
+    struct Placing {
+        GLint model = -1, bend = -1, path = -1, s0 = -1;
+    };
+    Placing placingIn(GLuint program);
+
     GLuint part_ = 0, depth_ = 0, grid_ = 0, gridArray_ = 0;
     GLuint current_ = 0;  // the program the part uniforms go to
+    Placing partPlacing_, depthPlacing_;
+    GLint colour_ = -1;  // part_'s uColour, set per part and pass
     GLuint lines_ = 0, linesBuffer_ = 0;  // the line of action, streamed per frame
     GLuint disk_ = 0, diskBuffer_ = 0;    // the unit disk of the contact dots
     std::map<std::string, MeshEntry> meshes_;

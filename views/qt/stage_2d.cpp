@@ -188,10 +188,10 @@ QRegion Stage2d::place(std::span<const double> thetas) {
     if (!changed) return {};
     const scene::StageMotion before{poses, loaShown ? loaBefore : nullptr, dimsBefore};
     const scene::StageMotion after{poses_, loaShown ? &lineOfAction_ : nullptr, &dimensions_};
-    const auto rects = scene::motionDamage(view_, scene_, before, after);
+    const auto rects = scene::frameDamage(view_, scene_, before, after);
     if (!rects) return rect();
     QRegion region;
-    for (const scene::PixelRect& r : scene::coarsen(*rects, scene::kDamageRects))
+    for (const scene::PixelRect& r : *rects)
         region += QRect(r.x, r.y, r.width, r.height);
     return region;
 }

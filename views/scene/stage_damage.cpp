@@ -8,6 +8,9 @@ namespace dentara::scene {
 
 namespace {
 
+// A frame's damage is painted as at most this many rectangles.
+constexpr std::size_t kDamageRects = 4;
+
 bool within(const PixelRect& inner, const PixelRect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width &&
@@ -231,6 +234,14 @@ std::optional<std::vector<PixelRect>> motionDamage(const Viewport& view, const S
     overlayDamage(view, before.dimensions, after.dimensions, rects);
     std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
     return rects;
+}
+
+std::optional<std::vector<PixelRect>> frameDamage(const Viewport& view, const StageScene& scene,
+                                                  const StageMotion& before,
+                                                  const StageMotion& after) {
+    auto rects = motionDamage(view, scene, before, after);
+    if (!rects) return std::nullopt;
+    return coarsen(std::move(*rects), kDamageRects);
 }
 
 }  // namespace dentara::scene

@@ -20,9 +20,6 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// A frame's damage is painted as at most this many rectangles.
-inline constexpr std::size_t kDamageRects = 4;
-
 // Pixels around everything drawn that a box leaves out: half the widest pen (the contact dots,
 // 8 px), a pixel of anti-aliasing and a pixel for rounding.
 inline constexpr double kDamageMargin = 6;
@@ -75,5 +72,12 @@ struct StageMotion {
 std::optional<std::vector<PixelRect>> motionDamage(const Viewport& view, const StageScene& scene,
                                                    const StageMotion& before,
                                                    const StageMotion& after);
+
+// What a frame of motion repaints: motionDamage merged into a few rectangles (a painter clipped
+// to many spends more on the clipping than larger ones cost in extra pixels). Nothing when the
+// whole stage must be painted.
+std::optional<std::vector<PixelRect>> frameDamage(const Viewport& view, const StageScene& scene,
+                                                  const StageMotion& before,
+                                                  const StageMotion& after);
 
 }  // namespace dentara::scene
