@@ -1,13 +1,15 @@
 // The 2-D stage drawing into an image offscreen: one frame of a turning 30-gear train and of the
 // default gear (the parts move on, then the stage is painted: as its paint event paints the
 // pixels the frame changed, as it paints all of itself, and all of it straight from the calling
-// thread), and how many times a stage showing a train at rest paints in ten seconds of display
-// frames.
+// thread), the default gear's frames 16 ms apart as the display paces them, and how many times a
+// stage showing a train at rest paints in ten seconds of display frames.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
+#include <thread>
 
 #include "bench/qt/qt_bench_main.h"
 #include "bench/trains.h"
@@ -49,7 +51,9 @@ enum class Paint {
 };
 
 // One display frame of a turning train: the drive moves on, the parts follow, the stage paints.
-void frames(benchmark::State& state, document::Document doc, Paint paint) {
+// `paced`: each frame comes 16 ms after the last, as the display paces them, so the pool's
+// threads are asleep when it starts; the time is each frame's alone, not the pause.
+void frames(benchmark::State& state, document::Document doc, Paint paint, bool paced = false) {
     Bench b(std::move(doc));
     // Opaque, as the backing store of an opaque window.
     QImage image(kStageWidth, kStageHeight, QImage::Format_RGB32);
@@ -60,6 +64,8 @@ void frames(benchmark::State& state, document::Document doc, Paint paint) {
     double now = 0;
     double pixels = 0;
     for (auto _ : state) {
+        if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const auto start = std::chrono::steady_clock::now();
         b.thetas[0] += 0.01;
         now += 16;
         b.stage.frame(b.thetas, now);
@@ -70,9 +76,13 @@ void frames(benchmark::State& state, document::Document doc, Paint paint) {
             b.stage.paintTo(painter);
         else
             b.stage.paintRegion(painter, region);
+        painter.end();
+        if (paced)
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    // The share of the stage's pixels a frame asks to repaint (the stage repaints a little more:
-    // whatever meets them, whole).
+    // The share of the stage's pixels a frame asks to repaint (where it is more than one
+    // rectangle, the stage repaints a little more in its own frame: whatever meets them, whole).
     state.counters["asked"] =
         pixels / (static_cast<double>(state.iterations()) * kStageWidth * kStageHeight);
 }
@@ -111,6 +121,14 @@ void BM_StageFrameDefaultGearDirect(benchmark::State& state) {
     frames(state, document::defaultDocument(), Paint::Direct);
 }
 BENCHMARK(BM_StageFrameDefaultGearDirect)->Apply(timed);
+
+void BM_StageFrameDefaultGearPaced(benchmark::State& state) {
+    frames(state, document::defaultDocument(), Paint::Damage, true);
+}
+BENCHMARK(BM_StageFrameDefaultGearPaced)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // Ten seconds of display frames (625 at 16 ms) on a shown stage whose train stands still, after
 // the view has settled: the paints it cost, reported as the counter "paints" (goal 0).

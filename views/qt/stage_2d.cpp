@@ -3,10 +3,14 @@
 #include "views/qt/stage_2d.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/solver/readouts.h"
 #include "views/scene/stage_damage.h"
@@ -334,11 +338,64 @@ void Stage2d::paintTo(QPainter& painter) {
     paintStage(painter, picture(hover_, nullptr), paths_);
 }
 
+namespace {
+
+// The pixels `painter` paints the stage onto, when the stage can be painted straight into them:
+// an image of the stage's size over them, and the device pixels of that image the painter may
+// change now (its system clip, a widget's exposed region, within `asked`), one rectangle. That
+// takes a raster engine over an image of its own in a format whose opaque pixels are the
+// backdrop's, the stage on it unturned and unclipped.
+std::optional<std::pair<QImage, QRegion>> inPlace(QPainter& painter, const QRegion& asked,
+                                                  QSize stage) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping()) return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return {};
+    auto* image = static_cast<QImage*>(device);
+    // Shared, it would be copied on the first write, not painted.
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached())
+        return {};
+    const qreal dpr = image->devicePixelRatio();
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
+        t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return {};
+    const QRect pixels(static_cast<int>(t.dx()), static_cast<int>(t.dy()),
+                       static_cast<int>(std::lround(stage.width() * dpr)),
+                       static_cast<int>(std::lround(stage.height() * dpr)));
+    if (pixels.isEmpty() || !image->rect().contains(pixels)) return {};
+    const auto at = static_cast<qsizetype>(pixels.y()) * image->bytesPerLine() + pixels.x() * 4;
+    QImage view(image->bits() + at, pixels.width(), pixels.height(), image->bytesPerLine(),
+                image->format());
+    view.setDevicePixelRatio(dpr);
+    QRegion clip = QTransform::fromScale(dpr, dpr).map(asked);
+    if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        clip &= system.translated(-pixels.topLeft());
+    // Clipped to more than one rectangle, the raster engine clips every span it fills; the
+    // stage's own frame, painted unclipped and copied rectangle by rectangle, costs less.
+    if (clip.rectCount() > 1) return {};
+    return std::pair(std::move(view), std::move(clip));
+}
+
+}  // namespace
+
 void Stage2d::paintRegion(QPainter& painter, const QRegion& region) {
     fitToWidget();
     damage_ = {};
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QRegion asked = region & rect();
+    if (auto target = inPlace(painter, asked, size())) {
+        // Painted in place, within what was asked: the target keeps the stage as last painted.
+        const StagePicture pic = picture(hover_, &asked);
+        if (pic.view.width < 2 || pic.view.height < 2) {
+            for (const QRect& r : asked) painter.fillRect(r, Qt::black);
+            return;
+        }
+        paintStageInBands(target->first, pic, paths_, &target->second);
+        return;
+    }
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     QRegion todo = asked;
     const QSize size = QSize(std::max(1, width()), std::max(1, height())) * dpr;
     if (frame_.size() != size || frame_.devicePixelRatio() != dpr) {
@@ -349,10 +406,7 @@ void Stage2d::paintRegion(QPainter& painter, const QRegion& region) {
         todo = rect();
     }
     const StagePicture pic = picture(hover_, &todo);
-    paintOffGuiThread([&] {
-        QPainter framePainter(&frame_);
-        paintStage(framePainter, pic, paths_);
-    });
+    paintStageInBands(frame_, pic, paths_);
     painter.save();
     for (const QRect& r : asked) {
         painter.setClipRect(r);

@@ -99,8 +99,10 @@ public:
 
     // Paints the whole stage as it stands onto `painter`, directly.
     void paintTo(QPainter& painter);
-    // What a paint event does: brings the stage's own frame up to date within `region` (widget
-    // pixels) off the GUI thread, then copies that part of it onto `painter`.
+    // What a paint event does: paints `region` (widget pixels) onto `painter`, on the threads
+    // of Qt's pool. Straight into the pixels under the painter when they are an opaque raster
+    // image and the region one rectangle, no pixel beyond it changing; otherwise into the
+    // stage's own frame, brought up to date there, and that part of it copied onto `painter`.
     void paintRegion(QPainter& painter, const QRegion& region);
     // The pixels the stage has asked to repaint since it last painted: after a frame that only
     // moved parts, the places they left and took.
@@ -169,7 +171,7 @@ private:
     scene::LineOfAction lineOfAction_{};
     scene::DimensionOverlay dimensions_{};
     PathCache paths_;
-    QImage frame_;    // the stage as last painted, device pixels
+    QImage frame_;    // the stage as last painted through it, device pixels (see paintRegion)
     QRegion damage_;  // widget pixels asked to repaint since the last paint
     StageBar bar_{};
     std::optional<scene::Hit> hover_;

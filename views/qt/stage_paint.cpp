@@ -6,10 +6,11 @@
 
 #include <QImage>
 #include <QLinearGradient>
-#include <QSemaphore>
+#include <QPaintEngine>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -164,10 +165,49 @@ ObjectPaths buildPaths(const ObjectDrawing& d) {
     return paths;
 }
 
+// A horizontal band of the stage painted on its own: its device rows and the pixels that cover
+// them, the device pixels within them its painter is clipped to and the pixels that cover
+// those, and its painter's layer store. `confined`: the clip is the part of a region to paint
+// that lies in the band, and only what lies there is painted; otherwise it is the whole band.
+struct Band {
+    QRect device;
+    QRect rows;
+    QRegion clip;
+    QRect pixels;
+    std::size_t store = 0;
+    bool confined = false;
+};
+
+// The pixels that cover `device` pixels.
+QRect pixelsOver(const QRect& device, qreal dpr) {
+    return QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr).toAlignedRect();
+}
+
+// Band k of `count` across a stage of `size` device pixels, at `dpr` device pixels a pixel.
+Band bandOf(std::size_t k, std::size_t count, QSize size, qreal dpr) {
+    const auto height = static_cast<std::size_t>(size.height());
+    const int top = static_cast<int>(height * k / count);
+    const int bottom = static_cast<int>(height * (k + 1) / count);
+    const QRect device(0, top, size.width(), bottom - top);
+    const QRect pixels = pixelsOver(device, dpr);
+    return {device, pixels, device, pixels, k};
+}
+
+// Begins `painter` on `image`, its device clipped to `clip` (device pixels) when there is one:
+// the painting cannot reach past it whatever clips it sets or lifts itself.
+void beginClipped(QPainter& painter, QImage& image, const std::optional<QRegion>& clip) {
+    if (QPaintEngine* engine = image.paintEngine()) engine->setSystemClip(clip.value_or(QRegion()));
+    painter.begin(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
 // One frame's painting, object by object.
 class Painter {
 public:
-    Painter(QPainter& p, const StagePicture& picture, PathCache& cache)
+    // `band`: the part of the stage this painter fills, its device clipped to the band's rows;
+    // the whole stage when none.
+    Painter(QPainter& p, const StagePicture& picture, PathCache& cache,
+            std::optional<Band> band = std::nullopt)
         : p_(p),
           pic_(picture),
           cache_(cache),
@@ -175,23 +215,40 @@ public:
           world_(worldTransform(picture.view)),
           px_(scene::pxOf(picture.view)),
           W_(picture.view.width),
-          H_(picture.view.height) {}
+          H_(picture.view.height),
+          band_(band) {}
+
+    // Brings the cache up to date for this paint (paths, flattened bodies, the backdrop), so
+    // that painters in several threads then only read it.
+    void prepare() {
+        const auto rects = repaintRects();
+        const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!shown(rects, i)) continue;
+            const auto& drawing = pic_.scene.objects[i].drawing;
+            cache_.pathsFor(drawing);
+            for (std::size_t w = 0; w < drawing->wheels.size(); ++w) cache_.body(drawing, w, px_);
+        }
+        backdrop();
+    }
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
         const auto rects = repaintRects();
-        // Whether item k is repainted: all of them with the whole stage.
-        const auto shown = [this, &rects](std::size_t k) {
-            return !rects ||
-                   std::any_of(rects->begin(), rects->end(), [&](const scene::PixelRect& r) {
-                       return !items_[k] || scene::meets(*items_[k], r);
-                   });
-        };
-        if (rects) {
+        const auto shown = [this, &rects](std::size_t k) { return this->shown(rects, k); };
+        if (band_ && band_->confined) {
+            // The painter is clipped to where the backdrop goes, and so is what is drawn over
+            // it: a line cut by the clip keeps the pixels it has unclipped.
+            if (QImage* image = backdropTarget())
+                for (const QRect& r : band_->clip) copyBackdropPixels(*image, r);
+            else
+                p_.drawImage(QPointF(0, 0), backdrop());
+        } else if (rects) {
             // What is drawn over the backdrop is not clipped (see scene::closeOver).
             for (const scene::PixelRect& r : *rects) {
-                const QRect rect(r.x, r.y, r.width, r.height);
-                if (copyBackdrop(rect)) continue;
+                QRect rect(r.x, r.y, r.width, r.height);
+                if (band_) rect &= band_->pixels;
+                if (rect.isEmpty() || copyBackdrop(rect)) continue;
                 // Under a clip of one rectangle the image is copied row by row as well.
                 p_.setClipRect(rect);
                 p_.drawImage(QPointF(0, 0), backdrop());
@@ -220,11 +277,24 @@ public:
     }
 
 private:
+    // Whether item k is repainted: all of them with the whole stage; only those that reach into
+    // the painter's band.
+    bool shown(const std::optional<std::vector<scene::PixelRect>>& rects, std::size_t k) const {
+        if (band_ && items_[k]) {
+            const QRect& p = band_->pixels;
+            const scene::PixelRect b{p.x(), p.y(), p.width(), p.height()};
+            if (!scene::meets(*items_[k], b)) return false;
+        }
+        return !rects || std::any_of(rects->begin(), rects->end(), [&](const scene::PixelRect& r) {
+                   return !items_[k] || scene::meets(*items_[k], r);
+               });
+    }
+
     // With a region to paint, the rectangles repainted (see scene::closeOver); nothing when
     // that is the whole stage. Fills items_: each object's pixels, then the line of action's,
     // the dimensions' and the bar's.
     std::optional<std::vector<scene::PixelRect>> repaintRects() {
-        if (!pic_.region) return std::nullopt;
+        if (!pic_.region && !band_) return std::nullopt;
         const std::size_t n = std::min(pic_.scene.objects.size(), pic_.poses.size());
         const auto pixels = [this](const std::optional<scene::Box>& box) {
             return box ? scene::pixelRect(pic_.view, *box) : scene::PixelRect{};
@@ -238,9 +308,11 @@ private:
                                                     : scene::PixelRect{});
         items_.push_back(pixels(scene::overlayReach(pic_.dimensions)));
         items_.push_back(scene::PixelRect{0, H_ - kBarHeight, W_, kBarHeight});
+        if (!pic_.region) return std::nullopt;
         std::vector<scene::PixelRect> asked;
         for (const QRect& r : *pic_.region) asked.push_back({r.x(), r.y(), r.width(), r.height()});
         const scene::PixelRect stage{0, 0, W_, H_};
+        if (band_ && band_->confined) return asked;  // nothing is drawn beyond it
         auto rects = scene::closeOver(std::move(asked), items_, stage, kRepaintRects);
         if (std::find(rects.begin(), rects.end(), stage) != rects.end()) return std::nullopt;
         return rects;
@@ -251,9 +323,11 @@ private:
     template <typename Draw>
     void inLayer(QPainter& target, double opacity, Draw draw) {
         const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1;
-        QImage& layer = cache_.layer(depth_, QSize(W_, H_) * dpr, dpr);
+        const std::optional<QRect> rows = band_ ? std::optional(band_->device) : std::nullopt;
+        QImage& layer = cache_.layer(band_ ? band_->store : 0, depth_, QSize(W_, H_) * dpr, dpr, rows);
         {
-            QPainter lp(&layer);
+            QPainter lp;
+            beginClipped(lp, layer, band_ ? std::optional(band_->clip) : std::nullopt);
             lp.setRenderHint(QPainter::Antialiasing);
             ++depth_;
             draw(lp);
@@ -269,23 +343,41 @@ private:
     // Copies the backdrop within `r` straight into an image of its own format and size (the
     // stage's frame), row by row, each from the first row like it; false for other devices.
     bool copyBackdrop(const QRect& r) {
+        QImage* image = backdropTarget();
+        if (!image) return false;
+        QRect pixels = p_.deviceTransform().mapRect(QRectF(r)).toAlignedRect();
+        if (band_) pixels &= band_->device;
+        copyBackdropPixels(*image, pixels);
+        return true;
+    }
+
+    // The painter's device when the backdrop can be copied into it as it is; null otherwise.
+    QImage* backdropTarget() {
         const QImage& from = backdrop();
         QPaintDevice* device = p_.device();
         auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
                                                                       : nullptr;
-        const QTransform t = p_.deviceTransform();
-        if (!image || image->format() != from.format() || image->size() != from.size() ||
-            t.type() > QTransform::TxScale || from.depth() % 8 != 0)
-            return false;
-        const QRect pixels = t.mapRect(QRectF(r)).toAlignedRect() & image->rect();
+        // An opaque pixel is the same 0xffRRGGBB in both formats.
+        const bool same = image && (image->format() == from.format() ||
+                                    (from.format() == QImage::Format_RGB32 &&
+                                     image->format() == QImage::Format_ARGB32_Premultiplied));
+        if (!same || image->size() != from.size() ||
+            p_.deviceTransform().type() > QTransform::TxScale || from.depth() % 8 != 0)
+            return nullptr;
+        return image;
+    }
+
+    // The backdrop's `pixels` (device pixels) into `image` (see backdropTarget).
+    void copyBackdropPixels(QImage& image, QRect pixels) {
+        const QImage& from = backdrop();
+        pixels &= image.rect();
         const std::span<const int> rows = cache_.backdropRows();
         const int bytes = from.depth() / 8;
-        uchar* to = image->bits();
+        uchar* to = image.bits();
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            std::memcpy(to + y * image->bytesPerLine() + pixels.x() * bytes,
+            std::memcpy(to + y * image.bytesPerLine() + pixels.x() * bytes,
                         from.constScanLine(rows[static_cast<std::size_t>(y)]) + pixels.x() * bytes,
                         static_cast<std::size_t>(pixels.width() * bytes));
-        return true;
     }
 
     // The background with its grid, kept while the view, the theme and the grid stay.
@@ -378,7 +470,11 @@ private:
                 p.setPen(dashedPen(colours_.stroke, style.dashes));
                 p.setBrush(Qt::NoBrush);
                 p.resetTransform();
-                p.drawPath(pixelRuns(scene::circlePieces(g.radius, t, W_, H_), t));
+                // The band's rows, not only its clip: pieces cut elsewhere would start their
+                // dashes elsewhere.
+                const QRect box = band_ ? band_->rows : QRect(0, 0, W_, H_);
+                p.drawPath(pixelRuns(
+                    scene::circlePieces(g.radius, t, box.x(), box.y(), box.width(), box.height()), t));
             }
             p.setOpacity(1);
         }
@@ -653,16 +749,60 @@ private:
     QTransform world_;
     double px_;
     int W_, H_;
+    std::optional<Band> band_;  // see the constructor
     std::size_t depth_ = 0;  // layers open around what is drawn now
     std::vector<std::optional<scene::PixelRect>> items_;  // see repaintRects
 };
 
 }  // namespace
 
+// Qt works out some of a path's data the first time it is drawn (its bounds, the form the paint
+// engine reads) and keeps it in the path's shared data. Doing that for the paths the cache
+// keeps, on the thread that builds them, lets the painters of several bands draw them at once.
+class Primer {
+public:
+    Primer() : pixel_(1, 1, QImage::Format_ARGB32_Premultiplied), p_(&pixel_) {
+        p_.setRenderHint(QPainter::Antialiasing);
+        p_.setTransform(QTransform::fromTranslate(-1e6, -1e6));  // nothing reaches the pixel
+        p_.setBrush(Qt::black);
+        p_.setPen(cosmeticPen(Qt::black, 1));
+    }
+
+    void operator()(const QPainterPath& path) {
+        if (path.isEmpty()) return;
+        p_.drawPath(path);
+        path.boundingRect();
+        path.controlPointRect();
+    }
+    void operator()(const ConstructionPaths& c) {
+        for (const auto& curve : c.curves) (*this)(curve.second);
+        (*this)(c.handles);
+    }
+    void operator()(const ObjectPaths& paths) {
+        for (const WheelPaths& w : paths.wheels) {
+            (*this)(w.body);
+            (*this)(w.construction);
+            (*this)(w.label);
+        }
+        (*this)(paths.rackBody);
+        (*this)(paths.rackConstruction);
+        (*this)(paths.outerLink);
+        for (const QPainterPath& piece : paths.innerLink) (*this)(piece);
+        (*this)(paths.band);
+        (*this)(paths.beltTooth);
+    }
+
+private:
+    QImage pixel_;
+    QPainter p_;
+};
+
 PathCache::Entry& PathCache::entryFor(const std::shared_ptr<const scene::ObjectDrawing>& drawing) {
     auto it = entries_.find(drawing.get());
-    if (it == entries_.end() || it->second.drawing != drawing)
+    if (it == entries_.end() || it->second.drawing != drawing) {
         it = entries_.insert_or_assign(drawing.get(), Entry{drawing, buildPaths(*drawing)}).first;
+        Primer()(it->second.paths);
+    }
     return it->second;
 }
 
@@ -692,16 +832,22 @@ const QPainterPath& PathCache::body(const std::shared_ptr<const scene::ObjectDra
         w.flatBody = polylinePath(loops, true);
         w.flatBody.setFillRule(Qt::OddEvenFill);
         w.flatPx = px;
+        Primer()(w.flatBody);
     }
     return w.flatBody;
 }
 
-QImage& PathCache::layer(std::size_t depth, QSize size, qreal dpr) {
-    if (layers_.size() <= depth) layers_.resize(depth + 1);
-    QImage& image = layers_[depth];
+QImage& PathCache::layer(std::size_t store, std::size_t depth, QSize size, qreal dpr,
+                         const std::optional<QRect>& rows) {
+    std::deque<QImage>& layers = layers_[std::min(store, layers_.size() - 1)];
+    if (layers.size() <= depth) layers.resize(depth + 1);
+    QImage& image = layers[depth];
     if (image.size() != size) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
+    const QRect clear = rows ? *rows & image.rect() : image.rect();
+    const auto bytes = static_cast<std::size_t>(clear.width()) * 4;
+    for (int y = clear.top(); y <= clear.bottom(); ++y)
+        std::memset(image.scanLine(y) + static_cast<std::ptrdiff_t>(clear.left()) * 4, 0, bytes);
     return image;
 }
 
@@ -760,21 +906,66 @@ void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache
     Painter(painter, picture, cache).paint();
 }
 
-void paintOffGuiThread(const std::function<void()>& paint) {
+void paintStageInBands(QImage& target, const StagePicture& picture, PathCache& cache,
+                       const QRegion* clip) {
+    if (picture.view.width < 2 || picture.view.height < 2) return;
+    {
+        QPainter painter(&target);  // for the device's pixel ratio
+        Painter(painter, picture, cache).prepare();
+    }
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) {
-        paint();
-        return;
-    }
-    QSemaphore done;
-    if (!pool->tryStart([&paint, &done] {
-            paint();
-            done.release();
-        })) {
-        paint();
-        return;
-    }
-    done.acquire();
+    const bool inPool = !pool || pool->contains(QThread::currentThread());
+    // A band a thread: each paints the whole of every item that reaches into it, so more bands
+    // would repeat more of that work than they share out.
+    const std::size_t count =
+        inPool ? 1
+               : std::clamp<std::size_t>(static_cast<std::size_t>(pool->maxThreadCount()), 1,
+                                         PathCache::kBands);
+    const QSize size = target.size();
+    const qreal dpr = target.devicePixelRatio();
+    uchar* bits = target.bits();
+    const auto paintBand = [&](std::size_t k) {
+        Band band = bandOf(k, count, size, dpr);
+        if (clip) {
+            band.clip = *clip & band.device;
+            band.pixels = pixelsOver(band.clip.boundingRect(), dpr);
+            band.confined = true;
+        }
+        if (band.clip.isEmpty()) return;
+        // An image of its own over the target's pixels: a paint engine serves one painter at a
+        // time.
+        QImage view(bits, size.width(), size.height(), target.bytesPerLine(), target.format());
+        view.setDevicePixelRatio(dpr);
+        QPainter painter;
+        beginClipped(painter, view, band.clip);
+        Painter(painter, picture, cache, band).paint();
+    };
+    // Once the last band is done this function may return: what a thread reads after that
+    // lives as long as the threads hold it. (Synchronised through these atomics, not through
+    // the pool: the painting writes no memory the caller reads but through them.)
+    struct Progress {
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> left{0};
+    };
+    const auto progress = std::make_shared<Progress>();
+    progress->left.store(count, std::memory_order_relaxed);
+    progress->next.store(0, std::memory_order_release);  // what the bands read is ready
+    const auto work = [progress, count, &paintBand] {
+        for (std::size_t k; (k = progress->next.fetch_add(1, std::memory_order_acq_rel)) < count;) {
+            paintBand(k);
+            if (progress->left.fetch_sub(1, std::memory_order_acq_rel) == 1) progress->left.notify_all();
+        }
+    };
+    // The bands go to whichever of the pool's threads are free, and all of them to the calling
+    // thread when none is. With some free, the rest wait in the pool's queue, to take what bands
+    // are left when a thread comes free (a thread that painted the last frame may be on its way
+    // back): a band is taken only once, and one taken late finds none left.
+    std::size_t started = 0;
+    while (!inPool && started < count && pool->tryStart(work)) ++started;
+    if (started == 0) work();
+    for (std::size_t queued = started; started > 0 && queued < count; ++queued) pool->start(work);
+    for (std::size_t left; (left = progress->left.load(std::memory_order_acquire)) != 0;)
+        progress->left.wait(left, std::memory_order_acquire);
 }
 
 }  // namespace dentara::views

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QImage>
-#include <deque>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,9 +90,14 @@ public:
     std::span<const int> backdropRows() const { return backdropRows_; }
 
     // A transparent image of `size` pixels for drawing a group that fades as one: the same
-    // buffers from frame to frame, cleared for each use, one per nesting `depth` (a dimmed
-    // object's translucent belt is a layer inside a layer).
-    QImage& layer(std::size_t depth, QSize size, qreal dpr);
+    // buffers from frame to frame, one per nesting `depth` (a dimmed object's translucent belt
+    // is a layer inside a layer) in each `store` (each painter of a stage painted in bands has
+    // one). Cleared for each use: all of it, or only `rows` (device pixels), when its painter
+    // draws nowhere else.
+    QImage& layer(std::size_t store, std::size_t depth, QSize size, qreal dpr,
+                  const std::optional<QRect>& rows);
+    // The most painters that paint one stage at once.
+    static constexpr std::size_t kBands = 4;
 
 private:
     struct Entry {
@@ -104,7 +110,7 @@ private:
     std::vector<int> backdropRows_;
     std::optional<BackdropKey> backdropKey_;
     // A deque: opening a deeper layer keeps the images of the layers open around it in place.
-    std::deque<QImage> layers_;
+    std::array<std::deque<QImage>, kBands> layers_;
 };
 
 // The bottom bar: the status line's lines and hint, and the scale read-out.
@@ -127,7 +133,8 @@ struct StagePicture {
     std::optional<scene::Hit> hover;  // a body under the pointer
     const StageBar& bar;
     // The pixels to paint; null: all. The backdrop is laid there and everything that meets it
-    // is drawn whole, unclipped (scene::closeOver), so they come out as in a whole repaint.
+    // is drawn whole, unclipped (scene::closeOver), so they come out as in a whole repaint;
+    // or, painted confined to them (paintStageInBands), drawn there only.
     const QRegion* region = nullptr;
 };
 
@@ -147,11 +154,16 @@ void paintStatusBar(QPainter& painter, const StageBar& bar, const QColor& colour
 // it, or the picture's region.
 void paintStage(QPainter& painter, const StagePicture& picture, PathCache& cache);
 
-// Runs `paint` on a thread of Qt's global thread pool and waits for it; on the calling thread
-// when the pool has no thread free or the caller is one of its threads. The raster engine hands
-// every large translucent fill made outside that pool to it in pieces and waits for each; from
-// one of its threads it fills in place, one hand-off per frame instead of hundreds. `paint`
-// must draw only onto images.
-void paintOffGuiThread(const std::function<void()>& paint);
+// Paints the stage onto `target`, an image of the stage's size, as paintStage does: in
+// horizontal bands, one a thread of Qt's global pool, painted at once on those of its threads
+// that are free (all on the calling thread when none is, or when that is one of them). The
+// raster engine hands every large translucent fill made outside that pool to it in pieces and
+// waits for each; from one of its threads it fills in place. The bands lie where they lie
+// whatever the picture's region, so a part repainted comes out as in a whole repaint.
+// `clip` (device pixels; it should cover the picture's region) confines the painting: the
+// backdrop is laid there and what meets it is drawn there only, no pixel beyond it changing;
+// without it what meets the region is drawn whole (scene::closeOver).
+void paintStageInBands(QImage& target, const StagePicture& picture, PathCache& cache,
+                       const QRegion* clip = nullptr);
 
 }  // namespace dentara::views

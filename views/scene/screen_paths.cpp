@@ -102,10 +102,16 @@ ScreenTransform placement(Point at, double angle) {
 }
 
 std::vector<geometry::Segments> circlePieces(double r, const ScreenTransform& t, int W, int H) {
+    return circlePieces(r, t, 0, 0, W, H);
+}
+
+std::vector<geometry::Segments> circlePieces(double r, const ScreenTransform& t, int x, int y,
+                                             int W, int H) {
     const double sigma = scaleOf(t);
     const double rho = r * sigma;
     if (!(rho >= kMinScreenRadius) || !std::isfinite(rho)) return {};
-    const Rect box = visibleRect(W, H);
+    Rect box = visibleRect(W, H);
+    box = {box.x0 + x, box.y0 + y, box.x1 + x, box.y1 + y};
     const Point c{t.e, t.f};
     if (c.x - rho >= box.x0 && c.x + rho <= box.x1 && c.y - rho >= box.y0 && c.y + rho <= box.y1)
         return {geometry::arcSegments(r, 0, kTwoPi)};

@@ -38,6 +38,10 @@ inline constexpr double kDashAnchorPixels = 180;
 // multiple of the local angle of 180 pixels. Nothing for a circle under 1e-9 pixels, one wholly
 // outside, or one the stage lies wholly inside. Local coordinates.
 std::vector<geometry::Segments> circlePieces(double r, const ScreenTransform& t, int W, int H);
+// The same for the W × H pixels at (x, y), a part of the stage painted on its own: the pieces
+// start where the whole stage's would, so their dashes fall where they fall on it.
+std::vector<geometry::Segments> circlePieces(double r, const ScreenTransform& t, int x, int y,
+                                             int W, int H);
 
 // A polyline with the length along it at each point. A closed shape repeats its first point at
 // the end, so `at.back()` is the whole length round it.

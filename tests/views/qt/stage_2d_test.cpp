@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/views/scene/stage_fixture.h"
 #include "views/scene/grid.h"
@@ -413,6 +415,124 @@ TEST(Stage2d, ADimmedTranslucentBeltPaintsInALayerWithinALayer) {
     f.train.doc.settings.visibility = document::Visibility::All;
     f.host.sync();
     EXPECT_GT(differingPixels(dimmed, wholePaint(f.stage)), 100) << "the set was drawn dimmed";
+}
+
+// The stage painted in bands on several threads shows what one painter painting it whole shows,
+// at whole and fractional device pixel ratios: a band left out, painted twice over or torn by
+// two threads would differ by far more than the rounding of thin lines that cross a band's edge.
+// The scene has gears, a chain, a rack and a translucent belt in a dimmed set (a layer in a
+// layer, one set of buffers for each band).
+TEST(Stage2d, PaintedInBandsTheStageIsAsPaintedInOnePiece) {
+    Fixture f([](Train& t) {
+        meshingGears(t);
+        t.add(ObjectId{1}, Kind::Chain);
+        t.add(ObjectId{1}, Kind::Rack);
+        const ObjectId belt = t.add(ObjectId{1}, Kind::Belt);
+        t.doc.settings.visibility = document::Visibility::Object;
+        t.doc.settings.theme = document::Theme::Light;
+        t.doc.selectedId = belt;
+    });
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    for (const qreal dpr : {1.0, 1.5}) {
+        SCOPED_TRACE(dpr);
+        const QSize size = (QSizeF(f.stage.size()) * dpr).toSize();
+        QImage banded(size, QImage::Format_RGB32), whole(size, QImage::Format_RGB32);
+        banded.setDevicePixelRatio(dpr);
+        whole.setDevicePixelRatio(dpr);
+        {
+            QPainter painter(&banded);
+            f.stage.paintRegion(painter, f.stage.rect());
+        }
+        {
+            QPainter painter(&whole);
+            f.stage.paintTo(painter);
+        }
+        int far = 0, apart = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = banded.pixel(x, y), b = whole.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > 2) ++apart;
+                if (d > 48) ++far;
+            }
+        EXPECT_EQ(far, 0);
+        EXPECT_LT(apart, size.width() / 4);
+    }
+}
+
+// Painted straight into its target, the stage changes only the pixels asked for, whatever
+// reaches beyond them (over the rest lie other widgets that will not paint again), and those
+// come out as in a whole paint: in either opaque image format, at whole and fractional device
+// pixel ratios.
+TEST(Stage2d, PaintedInPlaceOnlyTheAskedPixelsChange) {
+    Fixture f(meshingGears);
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    // Pieces that cut through the gears, their teeth, guides and labels: one rectangle (painted
+    // in place) and two (through the stage's frame).
+    const QRegion one(200, 150, 300, 250);
+    const QRegion two = one + QRegion(600, 400, 130, 90);
+    const QRgb untouched = qRgb(255, 0, 255);
+    const std::tuple<QImage::Format, qreal, QRegion> targets[] = {
+        {QImage::Format_RGB32, 1, one},
+        {QImage::Format_ARGB32_Premultiplied, 1, one},
+        {QImage::Format_RGB32, 1.5, one},
+        {QImage::Format_RGB32, 1, two},
+        {QImage::Format_RGB32, 1.5, two}};
+    for (const auto& [format, dpr, asked] : targets) {
+        SCOPED_TRACE(::testing::Message() << "format " << format << ", ratio " << dpr << ", "
+                                          << asked.rectCount() << " rectangles");
+        const auto image = [&](const QRegion& region) {
+            QImage target((QSizeF(f.stage.size()) * dpr).toSize(), format);
+            target.setDevicePixelRatio(dpr);
+            target.fill(untouched);
+            QPainter painter(&target);
+            f.stage.paintRegion(painter, region);
+            return target;
+        };
+        const QImage whole = image(f.stage.rect()), part = image(asked);
+        const QRegion changed = QTransform::fromScale(dpr, dpr).map(asked);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb pixel = part.pixel(x, y);
+                if (!changed.contains(QPoint(x, y)))
+                    outside += pixel != untouched;
+                else
+                    inside += pixel != whole.pixel(x, y);
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(inside, 0);
+    }
+}
+
+// A painter it cannot paint through in place (here one with a clip of its own) gets the stage
+// through the stage's own frame image, the same picture.
+TEST(Stage2d, PaintedThroughItsFrameTheStageIsAsPaintedInPlace) {
+    Fixture f(meshingGears);
+    f.stage.resize(900, 700);
+    f.stage.zoom(scene::ZoomTarget::All, false);
+    const QImage reference = wholePaint(f.stage);
+    QImage image(f.stage.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.setClipRect(f.stage.rect());
+        f.stage.paintRegion(painter, f.stage.rect());
+    }
+    EXPECT_EQ(differingPixels(image, reference), 0);
+    // And a frame later, the part that changed.
+    f.host.thetas[0] += 0.07;
+    f.stage.motion(f.host.thetas);
+    const QRegion damage = f.stage.damage();
+    ASSERT_FALSE(damage.isEmpty());
+    {
+        QPainter painter(&image);
+        painter.setClipRect(f.stage.rect());
+        f.stage.paintRegion(painter, damage);
+    }
+    EXPECT_EQ(differingPixels(image, wholePaint(f.stage)), 0);
 }
 
 // The same through the widget's own paint events: the window, read back from the screen after

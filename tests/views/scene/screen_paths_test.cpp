@@ -54,6 +54,28 @@ TEST(CirclePieces, HugeCircleIsAShortArcAnchoredOnTheGeometry) {
     }
 }
 
+TEST(CirclePieces, ABandOfTheStageGetsWhatCrossesItAnchoredAsOnTheWholeStage) {
+    // A 100-pixel circle about the stage's centre (500, 500); the band is the stage's top half,
+    // which shows the circle's upper half (local angles 0 … π: the y axis points up).
+    const auto t = stageTransform(0.1, {-50, 50});
+    const double omega = 180.0 / 100;
+    const auto pieces = circlePieces(10, t, 0, 0, 1000, 500);
+    ASSERT_EQ(pieces.size(), 1u);
+    const double start = angleOf(pieces[0].front().p0);
+    EXPECT_NEAR(std::remainder(start, omega), 0, 1e-9);
+    // The band grown by the 24-pixel margin ends at row 524, which the circle crosses at local
+    // angles −a (right) and π + a (left): the piece runs from the last anchor before the right
+    // crossing round the top to the left one.
+    const double a = std::asin(0.24);
+    EXPECT_LE(start, 2 * kPi - a + 1e-9);
+    EXPECT_GT(start, 2 * kPi - a - omega);
+    EXPECT_NEAR(angleOf(pieces[0].back().p3), kPi + a, 1e-9);
+    // A band the circle does not reach, even with the margin, gets nothing.
+    EXPECT_TRUE(circlePieces(10, t, 0, 800, 1000, 200).empty());
+    // The whole stage as a band is the whole stage.
+    EXPECT_EQ(circlePieces(10, t, 0, 0, 1000, 1000).size(), circlePieces(10, t, 1000, 1000).size());
+}
+
 TEST(PolylinePieces, ClipsToTheStageAndAnchorsEachPiece) {
     // A 100 mm straight line, 1 px per mm, the stage covering x 30 … 60 (plus the margin).
     const PolylineShape line = polylineShape({{0, 0}, {100, 0}}, false);
