@@ -21,8 +21,6 @@ namespace dentara::cli {
 
 namespace {
 
-// Farthest time --time accepts, s: as for solve.
-constexpr double kMaxTime = 1e9;
 // Largest object id --select accepts.
 constexpr int kMaxId = 1'000'000'000;
 

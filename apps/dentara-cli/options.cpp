@@ -113,6 +113,14 @@ std::string OptionReader::choice(std::string_view name,
     return std::string(fallback);
 }
 
+std::optional<Point> OptionReader::pixel(std::string_view name) {
+    const auto text = call_.value(name);
+    if (!text) return std::nullopt;
+    if (const auto v = numberList(*text, ',', 2)) return Point{(*v)[0], (*v)[1]};
+    refuse("--" + std::string(name) + ": expected a pixel X,Y (got " + inQuotes(*text) + ")");
+    return std::nullopt;
+}
+
 void OptionReader::refuse(std::string message) {
     if (ok()) error_ = std::move(message);
 }

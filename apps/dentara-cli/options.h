@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "apps/dentara-cli/runner.h"
+#include "core/common/point.h"
 #include "core/document/ranges.h"
 
 namespace dentara::cli {
+
+// The farthest time --time accepts, s: about 30 years, far beyond any simulation.
+inline constexpr double kMaxTime = 1e9;
 
 // A number as options take it: the whole text, finite, in the C locale ("2", "-0.5", "1e3";
 // not "", " 2", "0x10", "nan" or "inf").
@@ -57,6 +61,10 @@ public:
     // "--name: expected a, b or c (got "text")".
     std::string choice(std::string_view name, std::initializer_list<std::string_view> words,
                        std::string_view fallback);
+
+    // A pixel X,Y of a surface (from its top left); nothing when the option is not given. On
+    // failure: "--name: expected a pixel X,Y (got "text")".
+    std::optional<Point> pixel(std::string_view name);
 
     // Records a refusal of the caller's own, unless an earlier one is kept.
     void refuse(std::string message);

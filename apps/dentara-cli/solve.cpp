@@ -19,8 +19,6 @@ namespace {
 
 using solver::RotationForm;
 
-// Farthest time --time accepts, s: about 30 years, far beyond any simulation.
-constexpr double kMaxTime = 1e9;
 
 // {"k": one coefficient per drive (more when the form names a drive beyond them), "c"}.
 void writeForm(JsonWriter& json, const RotationForm& form, std::size_t drives) {

@@ -27,8 +27,6 @@ namespace {
 
 // The largest stage side accepted, pixels: beyond any screen.
 constexpr int kMaxStageSide = 100000;
-// Farthest time --time accepts, s.
-constexpr double kMaxTime = 1e9;
 // Longest frame --frame accepts, s.
 constexpr double kMaxFrame = 3600;
 
@@ -101,13 +99,7 @@ int runStage(Call& call) {
     const double frame = read.number("frame", 0, -kMaxFrame, kMaxFrame);
     const std::string zoomText =
         read.choice("zoom", {"all", "selection", "connection", "100%"}, "all");
-    std::optional<Point> hitPixel;
-    if (const auto text = call.value("hit")) {
-        if (const auto v = numberList(*text, ',', 2))
-            hitPixel = Point{(*v)[0], (*v)[1]};
-        else
-            read.refuse("--hit: expected a pixel X,Y (got " + inQuotes(*text) + ")");
-    }
+    const std::optional<Point> hitPixel = read.pixel("hit");
     if (!read.ok()) return call.usageError(read.error());
     const auto design = call.loadDesign();
     if (!design) return kFailed;

@@ -31,8 +31,6 @@ constexpr int kMaxSurfaceSide = 100000;
 // The surface when none is given: the program's window at its first size.
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 820;
-// Farthest time --time accepts, s.
-constexpr double kMaxTime = 1e9;
 // Largest yaw accepted, rad: dragging only ever adds to the yaw, and far beyond this its sine
 // and cosine lose their digits.
 constexpr double kMaxYaw = 1e6;
@@ -133,13 +131,7 @@ int runView3d(Call& call) {
                         std::to_string(kMaxSurfaceSide) + " (got " + inQuotes(*text) + ")");
     }
     const double time = read.number("time", 0, -kMaxTime, kMaxTime);
-    std::optional<Point> pickPixel;
-    if (const auto text = call.value("pick")) {
-        if (const auto v = numberList(*text, ',', 2))
-            pickPixel = Point{(*v)[0], (*v)[1]};
-        else
-            read.refuse("--pick: expected a pixel X,Y (got " + inQuotes(*text) + ")");
-    }
+    const std::optional<Point> pickPixel = read.pixel("pick");
     if (call.has("perspective") && call.has("orthographic"))
         read.refuse("--perspective: not with --orthographic");
     const CameraOptions asked = readCamera(read, call);
