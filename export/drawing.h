@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/document/settings.h"
-#include "views/scene/scene_part.h"
+#include "scene/scene_part.h"
 
 namespace dentara::exports {
 

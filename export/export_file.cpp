@@ -12,7 +12,7 @@
 #include "export/dxf_writer.h"
 #include "export/mesh_writers.h"
 #include "export/svg_writer.h"
-#include "views/scene/compose.h"
+#include "scene/compose.h"
 
 namespace dentara::exports {
 

@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "export/number_format.h"
-#include "export/solids/build_solid.h"
+#include "solids/build_solid.h"
 
 namespace dentara::exports {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "export/drawing.h"
-#include "views/scene/scene_part.h"
+#include "scene/scene_part.h"
 
 namespace dentara::exports {
 

@@ -27,6 +27,12 @@ string(FIND "${said}" "dentara-cli " at)
 if(NOT ran EQUAL 0 OR NOT at EQUAL 0)
     lacks("an installed dentara-cli that answers --version")
 endif()
+# Both programs report the project's one version.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${PREFIX}/bin/dentara"
+                --version RESULT_VARIABLE ran_app OUTPUT_VARIABLE said_app ERROR_QUIET)
+if(NOT said STREQUAL "dentara-cli ${VERSION}\n" OR NOT said_app STREQUAL "Dentara ${VERSION}\n")
+    lacks("both programs reporting version ${VERSION} (dentara-cli said '${said}', dentara said '${said_app}')")
+endif()
 
 set(entry "")
 set(desktop "${PREFIX}/share/applications/example.dentara.Dentara.desktop")

@@ -27,7 +27,7 @@ extern const Command kView3dCommand;
 // Every command, in the order `dentara-cli --help` lists them.
 const std::vector<const Command*>& commands();
 
-// The program's version, "3.0.0".
+// The program's version, the project's in CMakeLists.txt (the desktop program reports the same).
 const char* version();
 
 // Runs a whole command line (argv without the program name): "--help", "--version" or a

@@ -15,7 +15,7 @@
 
 #include "core/geometry/curves.h"
 #include "core/geometry/shape.h"
-#include "core/solver/mesh_pair.h"
+#include "core/mesh/mesh_pair.h"
 
 namespace dentara::cli {
 

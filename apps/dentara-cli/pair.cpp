@@ -7,7 +7,7 @@
 #include "apps/dentara-cli/commands.h"
 #include "apps/dentara-cli/json_out.h"
 #include "apps/dentara-cli/options.h"
-#include "core/solver/mesh_pair.h"
+#include "core/mesh/mesh_pair.h"
 #include "core/solver/placement.h"
 
 namespace dentara::cli {

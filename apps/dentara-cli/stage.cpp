@@ -14,12 +14,12 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
-#include "views/scene/grid.h"
-#include "views/scene/stage_damage.h"
-#include "views/scene/stage_overlays.h"
-#include "views/scene/stage_pointer.h"
-#include "views/scene/stage_scene.h"
-#include "views/scene/viewport.h"
+#include "scene/grid.h"
+#include "scene/stage_damage.h"
+#include "scene/stage_overlays.h"
+#include "scene/stage_pointer.h"
+#include "scene/stage_scene.h"
+#include "scene/viewport.h"
 
 namespace dentara::cli {
 

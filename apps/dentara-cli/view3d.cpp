@@ -15,12 +15,12 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
-#include "export/solids/solid_extent.h"
-#include "views/scene/camera_3d.h"
-#include "views/scene/compose.h"
-#include "views/scene/pick_3d.h"
-#include "views/scene/view_3d_scene.h"
-#include "views/scene/view_3d_targets.h"
+#include "solids/solid_extent.h"
+#include "scene/camera_3d.h"
+#include "scene/compose.h"
+#include "scene/pick_3d.h"
+#include "scene/view_3d_scene.h"
+#include "scene/view_3d_targets.h"
 
 namespace dentara::cli {
 

@@ -84,7 +84,7 @@ int runPulleyOutline(Call& call) {
     if (!read.ok()) return call.usageError(read.error());
 
     const geometry::Pulley p = flat ? geometry::flatPulley(diameter / 2)
-                                    : geometry::pulleyProfile(geometry::pulleyInput(*belt, teeth));
+                                    : geometry::pulleyProfile(catalogues::pulleyInput(*belt, teeth));
     JsonWriter json(call.out);
     beginShape(json, "pulley", p.stats);
     writeOutline(json, p.outline, p.types, p.loops);

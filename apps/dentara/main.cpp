@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "shell/application.h"
-#include "shell/arguments.h"
-#include "shell/dialog_provider.h"
-#include "shell/identity.h"
-#include "shell/single_instance.h"
+#include "desktop/shell/application.h"
+#include "desktop/shell/arguments.h"
+#include "desktop/shell/dialog_provider.h"
+#include "desktop/shell/identity.h"
+#include "desktop/shell/single_instance.h"
 
 using namespace dentara::shell;
 

@@ -142,4 +142,12 @@ Loop beltToothSection(const BeltSize& belt) {
     return {};
 }
 
+geometry::PulleyInput pulleyInput(const BeltSize& belt, int N) {
+    return {.N = N,
+            .p = belt.p,
+            .a = belt.a,
+            .profile = belt.profile,
+            .groove = belt.groove.value_or(BeltGroove{})};
+}
+
 }  // namespace dentara::catalogues

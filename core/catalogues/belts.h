@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "core/common/point.h"
+#include "core/geometry/belt_groove.h"
+#include "core/geometry/pulley.h"
 
 namespace dentara::catalogues {
 
-enum class BeltProfile { Round, Trapezoid, Flat };
+using geometry::BeltGroove;
+using geometry::BeltProfile;
 
 // A belt tooth. mm, except `angle`.
 struct BeltTooth {
@@ -21,16 +24,6 @@ struct BeltTooth {
     double angle = 0;   // trapezoid profile: included flank angle, degrees
     double fillet = 0;  // radius of the corners at the tooth's foot
     friend bool operator==(const BeltTooth&, const BeltTooth&) = default;
-};
-
-// A pulley groove. mm, except `angle`.
-struct BeltGroove {
-    double depth = 0;   // below the pulley's outer circle
-    double radius = 0;  // round profile: radius of the groove bottom
-    double w = 0;       // trapezoid profile: width at the bottom
-    double angle = 0;   // trapezoid profile: included wall angle, degrees
-    double fillet = 0;  // radius of the edge onto the outer circle
-    friend bool operator==(const BeltGroove&, const BeltGroove&) = default;
 };
 
 // One belt. Lengths in mm.
@@ -72,6 +65,9 @@ Loop trapezoidBeltTooth(double a, double h, double w, double angle, double fille
 // Round-topped tooth of height h whose top is a half circle of radius r. The radius is held
 // within the height and the fillet within the straight side below the half circle.
 Loop roundBeltTooth(double a, double h, double r, double fillet);
+
+// The pulley input for N grooves of a row (the flat belt gives a Flat profile, no groove).
+geometry::PulleyInput pulleyInput(const BeltSize& belt, int N);
 
 // The tooth section of a catalogue row; empty for the flat belt.
 Loop beltToothSection(const BeltSize& belt);

@@ -11,7 +11,6 @@
 namespace dentara::geometry {
 namespace {
 
-using catalogues::BeltProfile;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -86,14 +85,6 @@ std::optional<Groove> trapezoidGroove(const PulleyInput& in, double Ro) {
 }
 
 }  // namespace
-
-PulleyInput pulleyInput(const catalogues::BeltSize& belt, int N) {
-    return {.N = N,
-            .p = belt.p,
-            .a = belt.a,
-            .profile = belt.profile,
-            .groove = belt.groove.value_or(catalogues::BeltGroove{})};
-}
 
 CacheKey pulleyProfileKey(const PulleyInput& input) {
     // Naming every field makes a new field of a record a compile error here until it joins the

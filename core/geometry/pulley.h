@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/catalogues/belts.h"
+#include "core/geometry/belt_groove.h"
 #include "core/geometry/cache.h"
 #include "core/geometry/shape.h"
 
@@ -20,20 +20,17 @@ struct PulleyInput {
     int N = 0;     // grooves
     double p = 0;  // belt pitch, mm
     double a = 0;  // pitch line offset: the pitch circle lies this far outside the outer circle, mm
-    catalogues::BeltProfile profile = catalogues::BeltProfile::Round;
-    catalogues::BeltGroove groove{};  // the row's groove; `angle` 0 or not finite counts as 40°
+    BeltProfile profile = BeltProfile::Round;
+    BeltGroove groove{};  // the row's groove; `angle` 0 or not finite counts as 40°
     std::optional<double> flare{};    // round grooves: wall flare, rad; absent = π/(2N)
     friend bool operator==(const PulleyInput&, const PulleyInput&) = default;
 };
-
-// The input for N grooves of a catalogue belt (the flat belt gives a Flat profile, no groove).
-PulleyInput pulleyInput(const catalogues::BeltSize& belt, int N);
 
 // Groove 0 is centred on +x. The loop runs counter-clockwise, one pitch per groove: fillet
 // ("tip"), wall ("flank"), bottom ("root": a round bottom in two arcs, a flat one straight),
 // wall, fillet, and the land on the outer circle ("tip"). mm and rad.
 struct Pulley {
-    catalogues::BeltProfile profile = catalogues::BeltProfile::Round;
+    BeltProfile profile = BeltProfile::Round;
     int N = 0;           // grooves actually built (the asked count brought into range); 0 when flat
     double p = 0;        // belt pitch
     double a = 0;        // pitch line offset

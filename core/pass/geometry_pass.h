@@ -17,9 +17,9 @@
 #include "core/geometry/external_gear.h"
 #include "core/geometry/internal_gear.h"
 #include "core/geometry/rack.h"
-#include "core/solver/mesh_pair.h"
-#include "core/solver/planetary.h"
-#include "core/solver/wheel_sets.h"
+#include "core/mesh/mesh_pair.h"
+#include "core/mesh/planetary.h"
+#include "core/mesh/wheel_sets.h"
 
 namespace dentara::pass {
 

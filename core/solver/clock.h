@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/common/point.h"
-#include "core/solver/forms.h"
+#include "core/mesh/forms.h"
 #include "core/solver/kinematics.h"
 
 namespace dentara::solver {

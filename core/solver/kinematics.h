@@ -16,10 +16,10 @@
 #include "core/document/document.h"
 #include "core/pass/geometry_pass.h"
 #include "core/geometry/rack.h"
-#include "core/solver/forms.h"
-#include "core/solver/mesh_pair.h"
+#include "core/mesh/forms.h"
+#include "core/mesh/mesh_pair.h"
 #include "core/solver/placement.h"
-#include "core/solver/planetary.h"
+#include "core/mesh/planetary.h"
 
 namespace dentara::solver {
 

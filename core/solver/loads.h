@@ -16,7 +16,7 @@
 #include "core/document/document.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
-#include "core/solver/wheel_sets.h"
+#include "core/mesh/wheel_sets.h"
 #include "core/units/quantities.h"
 
 namespace dentara::solver {

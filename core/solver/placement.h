@@ -9,7 +9,7 @@
 #include "core/document/document.h"
 #include "core/pass/geometry_pass.h"
 #include "core/geometry/rack.h"
-#include "core/solver/mesh_pair.h"
+#include "core/mesh/mesh_pair.h"
 
 namespace dentara::solver {
 

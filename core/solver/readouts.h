@@ -14,8 +14,8 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/loads.h"
-#include "core/solver/mesh_pair.h"
-#include "core/solver/planetary.h"
+#include "core/mesh/mesh_pair.h"
+#include "core/mesh/planetary.h"
 #include "core/units/quantities.h"
 
 namespace dentara::solver {

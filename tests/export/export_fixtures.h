@@ -13,7 +13,7 @@
 #include "core/geometry/curves.h"
 #include "export/export_file.h"
 #include "support/solved_design.h"
-#include "views/scene/compose.h"
+#include "scene/compose.h"
 
 namespace dentara::exports::fixtures {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "persist/store.h"
-#include "ui/app_state.h"
-#include "ui/key_handler.h"
-#include "ui/overlays.h"
+#include "desktop/state/app_state.h"
+#include "desktop/shell/key_handler.h"
+#include "desktop/shell/overlays.h"
 
 namespace dentara::ui::testing_support {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/common/point.h"
-#include "export/solids/mesh.h"
+#include "solids/mesh.h"
 #include "support/loop_checks.h"
 
 namespace dentara::testing {

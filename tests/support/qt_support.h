@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/dialog_provider.h"
-#include "ui/app_viewport.h"
+#include "desktop/shell/dialog_provider.h"
+#include "desktop/state/app_viewport.h"
 
 namespace dentara::testing_support {
 

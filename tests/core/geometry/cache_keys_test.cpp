@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "core/catalogues/belts.h"
 #include "core/catalogues/hole_cache.h"
 #include "core/geometry/external_gear.h"
 #include "core/geometry/internal_gear.h"
@@ -57,7 +58,7 @@ TEST(CacheKeys, InternalGearKeyHoldsEveryInputAndEachCutter) {
 }
 
 TEST(CacheKeys, PulleyKeyHoldsEveryInputAndTheGroove) {
-    const PulleyInput base = pulleyInput(*catalogues::findBelt("HTD5M"), 20);
+    const PulleyInput base = catalogues::pulleyInput(*catalogues::findBelt("HTD5M"), 20);
     expectEveryChangeChangesTheKey(base, pulleyProfileKey,
                                    FieldChanges<PulleyInput>{
                                        {"N", [](auto& in) { in.N = 21; }},

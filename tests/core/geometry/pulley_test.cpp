@@ -2,6 +2,7 @@
 // fillet stop at the middle of the land, refused inputs, the flat wheel, and the whole toothed
 // catalogue over the allowed groove counts.
 #include "core/geometry/pulley.h"
+#include "core/catalogues/belts.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ double distanceToEdge(Point q, Point a, Point b) {
 PulleyInput rowInput(std::string_view key, int N) {
     const auto row = catalogues::findBelt(key);
     EXPECT_TRUE(row) << key;
-    return pulleyInput(row.value_or(catalogues::BeltSize{}), N);
+    return catalogues::pulleyInput(row.value_or(catalogues::BeltSize{}), N);
 }
 
 // Groove 0 of a pulley, one pitch of pieces in the order the loop runs.
@@ -322,7 +323,7 @@ TEST(Pulley, EveryBeltAndGrooveCountGivesASoundWheel) {
         const int n = int(pitch.size());
         for (const int N : counts) {
             SCOPED_TRACE(::testing::Message() << row.key << " with " << N << " grooves");
-            const Pulley w = pulleyProfile(pulleyInput(row, N));
+            const Pulley w = pulleyProfile(catalogues::pulleyInput(row, N));
             ASSERT_EQ(w.N, N);
             ASSERT_EQ(w.stats.segmentsPerTooth, n);
             ASSERT_EQ(w.outline.size(), size_t(n * N));

@@ -1,0 +1,131 @@
+#include "desktop/stage/manual_browser.h"
+
+#include <QScrollBar>
+#include <QTextDocument>
+
+namespace dentara::ui {
+
+namespace {
+
+// The page's colours in one theme.
+struct PageColours {
+    const char* background;
+    const char* text;
+    const char* muted;
+    const char* link;
+    const char* heading;
+    const char* rule;
+    const char* shade;  // table heads, keys and code
+    const char* note;   // the background of tips and warnings
+};
+
+PageColours pageColours(document::Theme theme) {
+    switch (theme) {
+        case document::Theme::Light:
+            return {"#fbfbfa", "#222222", "#5a5a5a", "#1f5fa8", "#1b3d5e", "#d4d4d4", "#ececec",
+                    "#fff4cc"};
+        case document::Theme::Dark:
+            return {"#1f1f1f", "#dddddd", "#a3a3a3", "#7cb8ff", "#f2f2f2", "#444444", "#2d2d2d",
+                    "#3a3320"};
+        case document::Theme::Blueprint:
+            break;
+    }
+    return {"#005d97", "#ffffff", "#cde3f4", "#ffd34d", "#ffffff", "#4d8fbf", "#004b7d",
+            "#00426e"};
+}
+
+// The page's margin (px): tighter in the stage's panel.
+constexpr int kEmbeddedMargin = 12;
+constexpr int kWindowMargin = 28;
+
+}  // namespace
+
+LinkRoute routeOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty() || scheme == "qrc" || scheme == "data" || scheme == "blob" ||
+        scheme == "about")
+        return LinkRoute::Inside;
+    if (scheme != "http" && scheme != "https") return LinkRoute::Refused;
+    const QString host = url.host().toLower();
+    return host == "localhost" || host == "127.0.0.1" ? LinkRoute::Inside : LinkRoute::Browser;
+}
+
+QColor manualBackground(document::Theme theme) {
+    return QColor(QLatin1String(pageColours(theme).background));
+}
+
+QString manualThemeStyle(document::Theme theme, bool embedded) {
+    const PageColours c = pageColours(theme);
+    QString css = QStringLiteral(
+                      "body { background-color: %1; color: %2; }\n"
+                      "a { color: %4; }\n"
+                      "h1, h2, h3 { color: %5; }\n"
+                      ".lead, .caption, .small { color: %3; }\n"
+                      "th { background-color: %7; }\n"
+                      "td, th { border-color: %6; }\n"
+                      "table { border-color: %6; }\n"
+                      "code, kbd, .key { background-color: %7; }\n"
+                      ".note, .warning { background-color: %8; }\n"
+                      "hr { color: %6; }\n")
+                      .arg(c.background, c.text, c.muted, c.link, c.heading, c.rule, c.shade,
+                           c.note);
+    if (embedded) css += QStringLiteral("h1 { font-size: 150%; }\nh2 { font-size: 125%; }\n");
+    return css;
+}
+
+ManualBrowser::ManualBrowser(bool embedded, std::function<void(const QUrl&)> openUrl,
+                             QWidget* parent)
+    : QTextBrowser(parent), embedded_(embedded), openUrl_(std::move(openUrl)) {
+    setObjectName(QStringLiteral("manual"));
+    setOpenLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    // The page wraps at the view's width; nothing on it is wider than the narrowest view.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(embedded ? kEmbeddedMargin : kWindowMargin);
+    connect(this, &QTextBrowser::anchorClicked, this, &ManualBrowser::follow);
+    setTheme(theme_);
+}
+
+void ManualBrowser::setTheme(document::Theme theme) {
+    const bool first = styleSheet().isEmpty();
+    if (!first && theme == theme_) return;
+    theme_ = theme;
+    const PageColours c = pageColours(theme);
+    // The widget's own background matches the page's, so no other colour shows at the edges.
+    setStyleSheet(QStringLiteral("QTextBrowser#manual { background-color: %1; color: %2; "
+                                 "border: none; }")
+                      .arg(c.background, c.text));
+    if (source().isEmpty()) return;
+    const int place = verticalScrollBar()->value();
+    reload();
+    verticalScrollBar()->setValue(place);
+}
+
+void ManualBrowser::follow(const QUrl& url) {
+    switch (routeOf(url)) {
+        case LinkRoute::Inside: {
+            // Only the manual's own resources can be shown here; a local web server's page or
+            // a blank page would leave an empty view.
+            const QUrl target = source().resolved(url);
+            if (target.scheme() != QLatin1String("qrc")) return;
+            if (target.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment))
+                scrollToAnchor(target.fragment());
+            else
+                setSource(target);
+            return;
+        }
+        case LinkRoute::Browser:
+            if (openUrl_) openUrl_(url);
+            return;
+        case LinkRoute::Refused:
+            return;
+    }
+}
+
+QVariant ManualBrowser::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::StyleSheetResource && name.fileName() == QLatin1String("theme.css"))
+        return manualThemeStyle(theme_, embedded_);
+    return QTextBrowser::loadResource(type, name);
+}
+
+}  // namespace dentara::ui
