@@ -9,6 +9,7 @@
 
 #include "core/document/connections.h"
 #include "core/document/drives.h"
+#include "core/document/ranges.h"
 #include "persist/dn2.h"
 #include "persist/document_file.h"
 #include "persist/document_json.h"
@@ -36,11 +37,6 @@ constexpr std::array<std::pair<std::string_view, double>, 7> kChainPresets = {{
 constexpr std::array<Kind, 7> kKindOfCode = {Kind::Gear, Kind::Gear,  Kind::Internal, Kind::Rack,
                                              Kind::Belt, Kind::Chain, Kind::Planetary};
 
-// A count as a whole number, held well inside int; the loader then clamps it into its range.
-int whole(double v) {
-    return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
-}
-
 // A planetary member named by its DN2 index 0 (sun), 1 (carrier) or 2 (ring), or `fallback` for
 // any other value.
 Member member(double index, Member fallback) {
@@ -60,31 +56,36 @@ Roles planetaryRoles(const Dn2Object& o) {
     return roles;
 }
 
+// Module from the DN2 pitch (teeth per mm of pitch diameter) and pressure angle from degrees;
+// a pitch that is not above 0 leaves the kind's default module.
+template <typename P>
+void setToothSize(P& p, const Dn2Object& o) {
+    if (o.P > 0) p.module = 1 / o.P;
+    p.pressureAngle = o.PA * kDegree;
+}
+
+// Each kind's DN2 fields over the kind's defaults. Counts are made whole as the loader makes
+// stored ones, and the loader then holds every value in its range.
 KindParams kindParams(const Dn2Object& o) {
-    const double module = o.P > 0 ? 1 / o.P : 2;
-    const double pressureAngle = o.PA * kDegree;
     switch (o.type) {
         case 1: {
             GearParams p;
-            p.N = whole(o.N);
-            p.module = module;
-            p.pressureAngle = pressureAngle;
+            p.N = wholeCount(o.N);
+            setToothSize(p, o);
             p.hole = o.hole > 0 ? Hole{.type = HoleType::Round, .d = o.hole}
                                 : Hole{.type = HoleType::None};
             return p;
         }
         case 2: {
             InternalParams p;
-            p.N = whole(o.N);
-            p.module = module;
-            p.pressureAngle = pressureAngle;
+            p.N = wholeCount(o.N);
+            setToothSize(p, o);
             return p;
         }
         case 3: {
             RackParams p;
-            p.module = module;
-            p.pressureAngle = pressureAngle;
-            p.teeth = whole(o.N) == 0 ? 16 : std::max(4, whole(o.N));
+            setToothSize(p, o);
+            if (wholeCount(o.N) != 0) p.teeth = std::max(4, wholeCount(o.N));
             return p;
         }
         case 4: {
@@ -97,20 +98,19 @@ KindParams kindParams(const Dn2Object& o) {
         }
         case 5: {
             ChainParams p;
-            p.wheels[0].N = whole(o.PN);
-            p.wheels[1].N = whole(o.SN);
+            p.wheels[0].N = wholeCount(o.PN);
+            p.wheels[1].N = wholeCount(o.SN);
             p.chain = std::string(dn2ChainPreset(o.P));
             p.distanceTarget = o.distance;
             return p;
         }
         default: {
             PlanetaryParams p;
-            p.sunN = whole(o.SN);
-            p.planetN = whole(o.PN);
-            p.ringN = whole(o.RN);
-            p.planets = o.numPlanets == 0 ? 3 : whole(o.numPlanets);
-            p.module = module;
-            p.pressureAngle = pressureAngle;
+            p.sunN = wholeCount(o.SN);
+            p.planetN = wholeCount(o.PN);
+            p.ringN = wholeCount(o.RN);
+            if (o.numPlanets != 0) p.planets = wholeCount(o.numPlanets);
+            setToothSize(p, o);
             p.autoShift = false;
             p.roles = planetaryRoles(o);
             return p;
@@ -158,7 +158,7 @@ ReadResult<Document> convertDn2(const Dn2Record& record) {
     doc.settings.visibility = h.visibility == 1   ? Visibility::Level
                               : h.visibility == 2 ? Visibility::Object
                                                   : Visibility::All;
-    doc.drives.front().rpm = h.rpm != 0 ? h.rpm : 6;
+    if (h.rpm != 0) doc.drives.front().rpm = h.rpm;
 
     // Old ids to new ones: 1, 2, 3 … in the order of the record. An old id given twice names
     // the later object, as a lookup table filled in order would.

@@ -1,5 +1,7 @@
 // The document loader. Every stored value is checked for its type before it is read, so that a
 // crafted document can only ever fall back to defaults; ranges are those of the property panel.
+// Each record is read and repaired by walking its field table (core/document/record_fields.h);
+// the top level, the saved view and the lists of drives and objects are read here by name.
 #include "persist/loader.h"
 
 #include <algorithm>
@@ -9,12 +11,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "core/document/drives.h"
 #include "core/document/ranges.h"
+#include "core/document/record_fields.h"
 #include "persist/unknown_members.h"
 
 namespace dentara::persist {
@@ -30,7 +34,7 @@ constexpr double kAngleSlack = 1e-9;
 
 // ---- Reading single values -------------------------------------------------------------------
 
-const Json* find(const Json& object, const char* key) {
+const Json* find(const Json& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
@@ -64,55 +68,82 @@ std::optional<int> keyId(const std::string& key) {
     return static_cast<int>(value);
 }
 
-void readNumber(const Json& o, const char* key, double& field) {
-    if (const auto d = finiteNumber(find(o, key))) field = *d;
-}
+// ---- Reading the members of a record ---------------------------------------------------------
 
-// Counts are whole: a stored 15.4 becomes 15. The value is held well inside int first; the
-// range of each count is applied afterwards.
-void readCount(const Json& o, const char* key, int& field) {
-    if (const auto d = finiteNumber(find(o, key)))
-        field = static_cast<int>(std::lround(std::clamp(*d, -1e9, 1e9)));
-}
+template <TableRecord R>
+void readFields(const Json& o, R& record);
 
-// A field where null means "automatic": null clears it, a finite number sets it, anything else
-// keeps what it was.
-void readNullable(const Json& o, const char* key, std::optional<double>& field) {
-    const Json* v = find(o, key);
-    if (v == nullptr) return;
-    if (v->is_null())
-        field.reset();
-    else if (const auto d = finiteNumber(v))
-        field = *d;
-}
-
-void readBool(const Json& o, const char* key, bool& field) {
-    const Json* v = find(o, key);
-    if (v != nullptr && v->is_boolean()) field = v->get<bool>();
-}
-
-void readString(const Json& o, const char* key, std::string& field) {
-    const Json* v = find(o, key);
-    if (v != nullptr && v->is_string()) field = v->get<std::string>();
-}
-
-template <TextEnum E>
-void readWord(const Json& o, const char* key, E& field) {
-    const Json* v = find(o, key);
-    if (v == nullptr || !v->is_string()) return;
-    if (const auto e = fromString<E>(v->get_ref<const std::string&>())) field = *e;
-}
-
-// A word or null: null clears the field, a known word sets it, anything else keeps it.
-template <TextEnum E>
-void readNullableWord(const Json& o, const char* key, std::optional<E>& field) {
-    const Json* v = find(o, key);
-    if (v == nullptr) return;
-    if (v->is_null()) {
-        field.reset();
-    } else if (v->is_string()) {
-        if (const auto e = fromString<E>(v->get_ref<const std::string&>())) field = *e;
+// The stored value `v` into `field` when it has the field's type; anything else keeps what the
+// field held. Counts are whole: a stored 15.4 becomes 15 (their ranges are applied afterwards).
+// A word must be one of the enumeration's, an id a positive whole number. A nested record and
+// each record of a list overlay what the field held; null clears an optional field. Returns
+// whether the value was taken.
+template <typename V>
+bool readValue(const Json& v, V& field) {
+    if constexpr (std::is_same_v<V, double>) {
+        const auto d = finiteNumber(&v);
+        if (d) field = *d;
+        return d.has_value();
+    } else if constexpr (std::is_same_v<V, int>) {
+        const auto d = finiteNumber(&v);
+        if (d) field = wholeCount(*d);
+        return d.has_value();
+    } else if constexpr (std::is_same_v<V, bool>) {
+        if (v.is_boolean()) field = v.get<bool>();
+        return v.is_boolean();
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        if (v.is_string()) field = v.get<std::string>();
+        return v.is_string();
+    } else if constexpr (TextEnum<V>) {
+        const auto e =
+            v.is_string() ? fromString<V>(v.get_ref<const std::string&>()) : std::nullopt;
+        if (e) field = *e;
+        return e.has_value();
+    } else if constexpr (kIsTypedId<V>) {
+        const auto id = wholeId(&v);
+        if (id) field = V{*id};
+        return id.has_value();
+    } else if constexpr (TableRecord<V>) {
+        if (v.is_object()) readFields(v, field);
+        return v.is_object();
+    } else if constexpr (kIsRecordList<V>) {
+        if (!v.is_array()) return false;
+        for (std::size_t i = 0; i < field.size() && i < v.size(); ++i) readValue(v[i], field[i]);
+        return true;
+    } else {
+        static_assert(kIsOptional<V>, "a kind of member the file does not hold");
+        if (v.is_null()) {
+            field.reset();
+            return true;
+        }
+        auto value = field.value_or(typename V::value_type{});
+        if (!readValue(v, value)) return false;
+        field = std::move(value);
+        return true;
     }
+}
+
+template <typename V>
+void readMember(const Json& o, std::string_view key, V& field) {
+    if (const Json* v = find(o, key)) readValue(*v, field);
+}
+
+template <typename R, typename V>
+void readField(const Json& o, R& record, const MemberField<R, V>& f) {
+    readMember(o, f.key, record.*f.member);
+}
+
+template <typename R, typename V>
+void readField(const Json&, R&, const WrittenField<R, V>&) {}
+
+template <typename R, typename V>
+void readField(const Json& o, R& record, const InlineFields<R, V>& f) {
+    std::visit([&o](auto& params) { readFields(o, params); }, record.*f.member);
+}
+
+template <TableRecord R>
+void readFields(const Json& o, R& record) {
+    forEachField<R>([&](const auto& f) { readField(o, record, f); });
 }
 
 // JavaScript's truthiness, for the old `endless` flag.
@@ -138,15 +169,29 @@ bool truthy(const Json& v) {
 
 // ---- Unknown members -------------------------------------------------------------------------
 
-// The members of `stored` whose keys are not in `known`, in their order.
-template <size_t N>
-UnknownMembers unknownMembers(const Json& stored, const std::array<std::string_view, N>& known) {
+// The members of `stored` whose keys `isKnown` does not accept, in their order.
+template <typename IsKnown>
+UnknownMembers unknownMembers(const Json& stored, IsKnown isKnown) {
     UnknownMembers extra;
     if (!stored.is_object()) return extra;
     for (auto it = stored.begin(); it != stored.end(); ++it)
-        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+        if (!isKnown(std::string_view(it.key())))
             extra.push_back(keepUnknown(it.key(), it.value()));
     return extra;
+}
+
+// Whether `key` is in the record's table; for an object, its own keys and its kind's.
+template <TableRecord R>
+bool isKey(const R& record, std::string_view key) {
+    bool found = false;
+    forEachField<R>([&](const auto& f) {
+        if constexpr (requires { f.key; })
+            found = found || f.key == key;
+        else
+            found = found ||
+                    std::visit([key](const auto& p) { return isKey(p, key); }, record.*f.member);
+    });
+    return found;
 }
 
 // ---- Ranges ----------------------------------------------------------------------------------
@@ -173,246 +218,75 @@ void keep(std::optional<T>& v, Field field) {
 
 // ---- Records ---------------------------------------------------------------------------------
 
-void readHole(const Json* stored, Hole& h) {
-    if (stored != nullptr && stored->is_object()) {
-        const Json& o = *stored;
-        readWord(o, "type", h.type);
-        readNumber(o, "d", h.d);
-        readNullable(o, "flat", h.flat);
-        readNullable(o, "af", h.af);
-        readNullable(o, "angle", h.angle);
-        if (const Json* size = find(o, "size")) {
-            if (size->is_string())
-                h.size = size->get<std::string>();
-            else if (size->is_null())
-                h.size.reset();
-        }
-        if (const Json* count = find(o, "count")) {
-            if (count->is_null()) {
-                h.count.reset();
-            } else if (finiteNumber(count)) {
-                int n = 1;
-                readCount(o, "count", n);
-                h.count = n;
-            }
-        }
-        readNullable(o, "bcd", h.bcd);
-        readNullable(o, "bore", h.bore);
-        readNullable(o, "clearance", h.clearance);
+template <TableRecord R>
+void repairFields(R& record);
+
+template <typename V>
+inline constexpr bool kIsNumber =
+    std::is_same_v<V, double> || std::is_same_v<V, int> ||
+    std::is_same_v<V, std::optional<double>> || std::is_same_v<V, std::optional<int>>;
+
+// A number held in its range; the members of a nested record and of each record of a list in
+// theirs.
+template <typename R, typename V>
+void repairField(R& record, const MemberField<R, V>& f) {
+    V& v = record.*f.member;
+    if constexpr (TableRecord<V>) {
+        repairFields(v);
+    } else if constexpr (kIsRecordList<V>) {
+        for (auto& element : v) repairFields(element);
+    } else if constexpr (kIsNumber<V>) {
+        if (!f.range) return;
+        if constexpr (std::is_same_v<V, double>)
+            if (f.positive && !(v > 0)) v = R{}.*f.member;
+        keep(v, *f.range);
     }
-    keep(h.d, Field::HoleLength);
-    keep(h.flat, Field::HoleLength);
-    keep(h.af, Field::HoleLength);
-    keep(h.bcd, Field::HoleLength);
-    keep(h.bore, Field::HoleLength);
-    keep(h.clearance, Field::HoleLength);
-    keep(h.count, Field::NutCount);
 }
 
-void readScrews(const Json* stored, Screws& s) {
-    if (stored != nullptr && stored->is_object()) {
-        readCount(*stored, "count", s.count);
-        readNumber(*stored, "r", s.r);
-        readNumber(*stored, "d", s.d);
-        readNumber(*stored, "angle", s.angle);
-    }
-    keep(s.count, Field::ScrewCount);
-    keep(s.r, Field::ScrewLength);
-    keep(s.d, Field::ScrewLength);
+template <typename R, typename V>
+void repairField(R&, const WrittenField<R, V>&) {}
+
+template <typename R, typename V>
+void repairField(R& record, const InlineFields<R, V>& f) {
+    std::visit([](auto& params) { repairFields(params); }, record.*f.member);
 }
 
-void readHub(const Json* stored, Hub& h) {
-    if (stored != nullptr && stored->is_object()) {
-        readWord(*stored, "side", h.side);
-        readNumber(*stored, "d", h.d);
-        readNumber(*stored, "w", h.w);
-    }
-    keep(h.d, Field::HubLength);
-    keep(h.w, Field::HubLength);
+template <TableRecord R>
+void repairFields(R& record) {
+    forEachField<R>([&record](const auto& f) { repairField(record, f); });
 }
 
-void readHelix(const Json* stored, Helix& h) {
-    if (stored != nullptr && stored->is_object()) {
-        readWord(*stored, "form", h.form);
-        readNumber(*stored, "angle", h.angle);
-        readWord(*stored, "hand", h.hand);
-        readNullable(*stored, "gap", h.gap);
-    }
-    keep(h.angle, Field::HelixAngle);
-    keep(h.gap, Field::HelixGap);
-}
-
-void readRoles(const Json* stored, Roles& r) {
+// The stored record over `record` (what is not a JSON object leaves it as it was), every number
+// then held in its range, and the stored members the record does not know kept.
+template <TableRecord R>
+void readRecord(const Json* stored, R& record) {
     if (stored == nullptr || !stored->is_object()) return;
-    readWord(*stored, "sun", r.sun);
-    readWord(*stored, "carrier", r.carrier);
-    readWord(*stored, "ring", r.ring);
+    readFields(*stored, record);
+    repairFields(record);
+    record.extra =
+        unknownMembers(*stored, [&record](std::string_view key) { return isKey(record, key); });
 }
 
-// Module and pressure angle, shared by the four toothed kinds.
-void readTooth(const Json& o, double& module, double& pressureAngle) {
-    readNumber(o, "module", module);
-    readNumber(o, "pressureAngle", pressureAngle);
-    keep(module, Field::Module);
-    keep(pressureAngle, Field::PressureAngle);
-}
+// Racks of older versions carry `endless` instead of `display`: an endless rack was drawn
+// fading out at both ends, a finite one at its length. A stored display wins. The flag is read
+// and not kept; on any other kind it means nothing to us and is kept as it was.
+constexpr std::string_view kEndlessKey = "endless";
 
-constexpr std::array<std::string_view, 9> kCommonKeys = {
-    "id", "type", "name", "parentId", "connection", "angle", "loadShare", "x", "y"};
-
-void readParams(const Json& o, GearParams& p) {
-    readCount(o, "N", p.N);
-    readTooth(o, p.module, p.pressureAngle);
-    readNumber(o, "shift", p.shift);
-    readNumber(o, "backlash", p.backlash);
-    readNumber(o, "thickness", p.thickness);
-    readHole(find(o, "hole"), p.hole);
-    readScrews(find(o, "screws"), p.screws);
-    readHelix(find(o, "helix"), p.helix);
-    keep(p.N, Field::GearTeeth);
-    keep(p.shift, Field::Shift);
-    keep(p.backlash, Field::Backlash);
-    keep(p.thickness, Field::Thickness);
-}
-
-void readParams(const Json& o, InternalParams& p) {
-    readCount(o, "N", p.N);
-    readTooth(o, p.module, p.pressureAngle);
-    readNumber(o, "shift", p.shift);
-    readNumber(o, "backlash", p.backlash);
-    readNumber(o, "rim", p.rim);
-    readNumber(o, "thickness", p.thickness);
-    readScrews(find(o, "screws"), p.screws);
-    readHelix(find(o, "helix"), p.helix);
-    keep(p.N, Field::InternalTeeth);
-    keep(p.shift, Field::Shift);
-    keep(p.backlash, Field::Backlash);
-    keep(p.rim, Field::Rim);
-    keep(p.thickness, Field::Thickness);
-}
-
-void readParams(const Json& o, RackParams& p) {
-    readCount(o, "teeth", p.teeth);
-    readTooth(o, p.module, p.pressureAngle);
-    readNumber(o, "bodyHeight", p.bodyHeight);
-    readNumber(o, "thickness", p.thickness);
-    readWord(o, "display", p.display);
-    readNullable(o, "endMargin", p.endMargin);
-    readHelix(find(o, "helix"), p.helix);
-    // Older racks carry `endless` instead of `display`: an endless rack was drawn fading out
-    // at both ends, a finite one at its length. A stored display wins.
-    if (const Json* endless = find(o, "endless")) {
-        const Json* display = find(o, "display");
+void readEndless(const Json& stored, Object& object) {
+    auto* rack = std::get_if<RackParams>(&object.params);
+    if (rack == nullptr) return;
+    if (const Json* endless = find(stored, kEndlessKey)) {
+        const Json* display = find(stored, keyOf(&RackParams::display));
         if (display == nullptr || display->is_null())
-            p.display = truthy(*endless) ? RackDisplay::Fade : RackDisplay::Length;
+            rack->display = truthy(*endless) ? RackDisplay::Fade : RackDisplay::Length;
     }
-    keep(p.teeth, Field::RackTeeth);
-    keep(p.bodyHeight, Field::BodyHeight);
-    keep(p.thickness, Field::Thickness);
-    keep(p.endMargin, Field::EndMargin);
-}
-
-void readParams(const Json& o, PlanetaryParams& p) {
-    readCount(o, "sunN", p.sunN);
-    readCount(o, "planetN", p.planetN);
-    readCount(o, "ringN", p.ringN);
-    readCount(o, "planets", p.planets);
-    readTooth(o, p.module, p.pressureAngle);
-    readNumber(o, "backlash", p.backlash);
-    readBool(o, "autoShift", p.autoShift);
-    readNumber(o, "rim", p.rim);
-    readNumber(o, "thickness", p.thickness);
-    readRoles(find(o, "roles"), p.roles);
-    readHole(find(o, "sunHole"), p.sunHole);
-    readHole(find(o, "planetHole"), p.planetHole);
-    readScrews(find(o, "ringScrews"), p.ringScrews);
-    readHelix(find(o, "helix"), p.helix);
-    keep(p.sunN, Field::SunTeeth);
-    keep(p.planetN, Field::PlanetTeeth);
-    keep(p.ringN, Field::RingTeeth);
-    keep(p.planets, Field::Planets);
-    keep(p.backlash, Field::Backlash);
-    keep(p.rim, Field::Rim);
-    keep(p.thickness, Field::Thickness);
-}
-
-// Wheel i of a chain or belt set is the default wheel i overlaid by the stored one.
-const Json* storedWheel(const Json& o, size_t i) {
-    const Json* wheels = find(o, "wheels");
-    if (wheels == nullptr || !wheels->is_array() || i >= wheels->size()) return nullptr;
-    return &(*wheels)[i];
-}
-
-void readParams(const Json& o, ChainParams& p) {
-    readString(o, "chain", p.chain);
-    for (size_t i = 0; i < p.wheels.size(); ++i) {
-        ChainWheel& w = p.wheels[i];
-        const Json* stored = storedWheel(o, i);
-        if (stored != nullptr && stored->is_object()) readCount(*stored, "N", w.N);
-        const bool isObject = stored != nullptr && stored->is_object();
-        readHole(isObject ? find(*stored, "hole") : nullptr, w.hole);
-        readScrews(isObject ? find(*stored, "screws") : nullptr, w.screws);
-        readHub(isObject ? find(*stored, "hub") : nullptr, w.hub);
-        keep(w.N, Field::ChainTeeth);
-    }
-    readNumber(o, "distanceTarget", p.distanceTarget);
-    readNullable(o, "chamfer", p.chamfer);
-    readHelix(find(o, "helix"), p.helix);
-    p.helix.form = HelixForm::Spur;
-    keep(p.distanceTarget, Field::DistanceTarget);
-    keep(p.chamfer, Field::Chamfer);
-}
-
-void readParams(const Json& o, BeltParams& p) {
-    readString(o, "belt", p.belt);
-    for (size_t i = 0; i < p.wheels.size(); ++i) {
-        BeltWheel& w = p.wheels[i];
-        const Json* stored = storedWheel(o, i);
-        const bool isObject = stored != nullptr && stored->is_object();
-        if (isObject) {
-            readCount(*stored, "N", w.N);
-            readNumber(*stored, "D", w.D);
-        }
-        readHole(isObject ? find(*stored, "hole") : nullptr, w.hole);
-        readScrews(isObject ? find(*stored, "screws") : nullptr, w.screws);
-        keep(w.N, Field::BeltTeeth);
-        keep(w.D, Field::FlatDiameter);
-    }
-    readNumber(o, "distanceTarget", p.distanceTarget);
-    readNumber(o, "thickness", p.thickness);
-    readHelix(find(o, "helix"), p.helix);
-    p.helix.form = HelixForm::Spur;
-    keep(p.distanceTarget, Field::DistanceTarget);
-    keep(p.thickness, Field::Thickness);
-}
-
-// Keys each kind reads itself; everything else of a stored object is an unknown member. A
-// rack's old `endless` flag is read and not kept.
-std::vector<std::string_view> kindKeys(Kind kind) {
-    switch (kind) {
-        case Kind::Gear:
-            return {"N",         "module", "pressureAngle", "shift", "backlash",
-                    "thickness", "hole",   "screws",        "helix"};
-        case Kind::Internal:
-            return {"N",   "module",    "pressureAngle", "shift", "backlash",
-                    "rim", "thickness", "screws",        "helix"};
-        case Kind::Rack:
-            return {"teeth",   "module",    "pressureAngle", "bodyHeight", "thickness",
-                    "display", "endMargin", "helix",         "endless"};
-        case Kind::Planetary:
-            return {"sunN",          "planetN",  "ringN",      "planets",    "module",
-                    "pressureAngle", "backlash", "autoShift",  "rim",        "thickness",
-                    "roles",         "sunHole",  "planetHole", "ringScrews", "helix"};
-        case Kind::Chain:
-            return {"chain", "wheels", "distanceTarget", "chamfer", "helix"};
-        case Kind::Belt:
-            return {"belt", "wheels", "distanceTarget", "thickness", "helix"};
-    }
-    return {};
+    eraseUnknown(object.extra, kEndlessKey);
 }
 
 // The object under key `id`, or nothing when it is not an object of one of the six kinds.
 // Its parent is read as given; whether it names a kept object is decided with the whole tree.
+// A parent id that is no positive whole number is not read, so such an object cannot be
+// reached from the root unless it is the root.
 std::optional<Object> rebuildObject(const Json& stored, ObjectId id) {
     if (!stored.is_object()) return std::nullopt;
     const Json* type = find(stored, "type");
@@ -421,84 +295,17 @@ std::optional<Object> rebuildObject(const Json& stored, ObjectId id) {
     if (!kind) return std::nullopt;
 
     Object object = newObject(*kind, id);
-    readString(stored, "name", object.name);
-    if (const Json* parent = find(stored, "parentId")) {
-        // A parent id that is no positive whole number names no object: such an object cannot
-        // be reached from the root unless it is the root.
-        if (const auto p = wholeId(parent)) object.parentId = ObjectId{*p};
-    }
-    readNullableWord(stored, "connection", object.connection);
-    readNumber(stored, "angle", object.angle);
-    readNullable(stored, "loadShare", object.loadShare);
-    keep(object.loadShare, Field::LoadShare);
-    if (const auto x = finiteNumber(find(stored, "x"))) object.x = *x;
-    if (const auto y = finiteNumber(find(stored, "y"))) object.y = *y;
-    keep(object.x, Field::Position);
-    keep(object.y, Field::Position);
-    std::visit([&stored](auto& p) { readParams(stored, p); }, object.params);
-
-    const std::vector<std::string_view> known = kindKeys(*kind);
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        const std::string& key = it.key();
-        const bool isKnown =
-            std::find(kCommonKeys.begin(), kCommonKeys.end(), key) != kCommonKeys.end() ||
-            std::find(known.begin(), known.end(), key) != known.end();
-        if (!isKnown) object.extra.push_back(keepUnknown(key, it.value()));
-    }
+    readRecord(&stored, object);
+    if (isWheelSet(*kind)) helixOf(object).form = HelixForm::Spur;
+    readEndless(stored, object);
     return object;
 }
-
-constexpr std::array<std::string_view, 14> kSettingsKeys = {
-    "unitSystem", "scale",       "theme",      "grid",          "guides",
-    "labels",     "centerMarks", "curveTypes", "bezierNodes",   "lineOfAction",
-    "lostMotion", "visibility",  "projection", "curveTolerance"};
-
-Settings readSettings(const Json* stored) {
-    Settings s;
-    if (stored == nullptr || !stored->is_object()) return s;
-    const Json& o = *stored;
-    readWord(o, "unitSystem", s.unitSystem);
-    readNumber(o, "scale", s.scale);
-    readWord(o, "theme", s.theme);
-    readBool(o, "grid", s.grid);
-    readBool(o, "guides", s.guides);
-    readBool(o, "labels", s.labels);
-    readBool(o, "centerMarks", s.centerMarks);
-    readBool(o, "curveTypes", s.curveTypes);
-    readBool(o, "bezierNodes", s.bezierNodes);
-    readBool(o, "lineOfAction", s.lineOfAction);
-    readBool(o, "lostMotion", s.lostMotion);
-    readWord(o, "visibility", s.visibility);
-    readWord(o, "projection", s.projection);
-    readNumber(o, "curveTolerance", s.curveTolerance);
-    // Pixels per millimetre divides lengths in px: a value that is not above 0 means nothing,
-    // and falls back to the default rather than to the least scale.
-    if (!(s.scale > 0)) s.scale = Settings{}.scale;
-    keep(s.scale, Field::Scale);
-    keep(s.curveTolerance, Field::CurveTolerance);
-    s.extra = unknownMembers(o, kSettingsKeys);
-    return s;
-}
-
-constexpr std::array<std::string_view, 4> kDriveKeys = {"id", "target", "rpm", "load"};
 
 // A stored drive; its id is 0 when the stored one is missing or not a positive whole number.
 std::optional<Drive> readDrive(const Json& stored) {
     if (!stored.is_object()) return std::nullopt;
     Drive d;
-    d.id = DriveId{wholeId(find(stored, "id")).value_or(0)};
-    if (const Json* target = find(stored, "target"); target != nullptr && target->is_object()) {
-        d.target.objectId = ObjectId{wholeId(find(*target, "objectId")).value_or(0)};
-        readNullableWord(*target, "member", d.target.member);
-    }
-    readNumber(stored, "rpm", d.rpm);
-    keep(d.rpm, Field::Rpm);
-    if (const Json* load = find(stored, "load"); load != nullptr && load->is_object()) {
-        readWord(*load, "mode", d.load.mode);
-        readNumber(*load, "value", d.load.value);
-    }
-    keep(d.load.value, Field::LoadValue);
-    d.extra = unknownMembers(stored, kDriveKeys);
+    readRecord(&stored, d);
     return d;
 }
 
@@ -507,19 +314,19 @@ std::optional<View> readView(const Json* stored) {
     const Json* v2 = find(*stored, "v2");
     if (v2 == nullptr || !v2->is_object()) return std::nullopt;
     View view;
-    readWord(*stored, "mode", view.mode);
+    readMember(*stored, "mode", view.mode);
     if (const Json* c = find(*v2, "c"); c != nullptr && c->is_array() && c->size() == 2) {
         view.v2.c.x = finiteNumber(&(*c)[0]).value_or(0);
         view.v2.c.y = finiteNumber(&(*c)[1]).value_or(0);
     }
-    readNumber(*v2, "k", view.v2.k);
+    readMember(*v2, "k", view.v2.k);
     if (const Json* v3 = find(*stored, "v3"); v3 != nullptr && v3->is_object()) {
         View3d three;
         if (const Json* t = find(*v3, "t"); t != nullptr && t->is_array() && t->size() == 3)
             for (size_t i = 0; i < 3; ++i) three.t[i] = finiteNumber(&(*t)[i]).value_or(0);
-        readNumber(*v3, "y", three.y);
-        readNumber(*v3, "p", three.p);
-        readNumber(*v3, "d", three.d);
+        readMember(*v3, "y", three.y);
+        readMember(*v3, "p", three.p);
+        readMember(*v3, "d", three.d);
         view.v3 = three;
     }
     return view;
@@ -635,7 +442,7 @@ ReadResult<Document> loadDocumentExplained(const Json& value) {
 
     Document doc;
     doc.version = 1;
-    doc.settings = readSettings(find(value, "settings"));
+    readRecord(find(value, "settings"), doc.settings);
     doc.rootId = ObjectId{*rootId};
 
     std::set<int> keys;
@@ -669,7 +476,9 @@ ReadResult<Document> loadDocumentExplained(const Json& value) {
     readDrives(doc, value);
     normaliseDrives(doc);
     doc.view = readView(find(value, "view"));
-    doc.extra = unknownMembers(value, kTopKeys);
+    doc.extra = unknownMembers(value, [](std::string_view key) {
+        return std::find(kTopKeys.begin(), kTopKeys.end(), key) != kTopKeys.end();
+    });
     return readSuccess(std::move(doc));
 }
 

@@ -19,4 +19,8 @@ double keepInRange(Field field, double value) {
     return std::clamp(value, r.min, r.max);
 }
 
+int wholeCount(double value) {
+    return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
+}
+
 }  // namespace dentara::document

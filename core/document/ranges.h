@@ -157,4 +157,8 @@ bool inRange(Field field, double value);
 // away from zero) first, then held between the limits; NaN gives the default.
 double keepInRange(Field field, double value);
 
+// A stored count as a whole number, halves away from zero, held well inside int; the count's
+// range is applied afterwards. `value` must be finite.
+int wholeCount(double value);
+
 }  // namespace dentara::document

@@ -1,22 +1,19 @@
 // Copying the view settings from one settings record into another.
 #include "core/document/settings.h"
 
+#include <algorithm>
+
+#include "core/document/record_fields.h"
+
 namespace dentara::document {
 
-// One assignment per entry of kViewSettingKeys, in the same order; a new view setting must be
-// added to both.
+// Every member of the settings table that kViewSettingKeys names; record_fields.h checks that
+// each of those keys is in the table.
 Settings copyViewSettings(Settings target, const Settings& source) {
-    target.theme = source.theme;
-    target.visibility = source.visibility;
-    target.grid = source.grid;
-    target.guides = source.guides;
-    target.labels = source.labels;
-    target.centerMarks = source.centerMarks;
-    target.curveTypes = source.curveTypes;
-    target.bezierNodes = source.bezierNodes;
-    target.lineOfAction = source.lineOfAction;
-    target.lostMotion = source.lostMotion;
-    target.projection = source.projection;
+    forEachField<Settings>([&](const auto& f) {
+        if (std::ranges::find(kViewSettingKeys, f.key) != kViewSettingKeys.end())
+            target.*f.member = source.*f.member;
+    });
     return target;
 }
 

@@ -74,7 +74,8 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-// The view settings, in the order in which they are listed wherever they are treated apart.
+// The keys of the view settings, in the order in which they are listed wherever they are
+// treated apart.
 inline constexpr std::array<std::string_view, 11> kViewSettingKeys = {
     "theme",      "visibility",  "grid",         "guides",     "labels",     "centerMarks",
     "curveTypes", "bezierNodes", "lineOfAction", "lostMotion", "projection",
