@@ -1,7 +1,6 @@
 // dentara-cli solve: loads a design, builds its geometry and prints the kinematic solution —
 // every part's place, layer, rotation form and speed, and with --time its angle at that moment.
 // The output is written part by part as it is produced.
-#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -19,20 +18,18 @@ namespace {
 
 using solver::RotationForm;
 
-
-// {"k": one coefficient per drive (more when the form names a drive beyond them), "c"}.
-void writeForm(JsonWriter& json, const RotationForm& form, std::size_t drives) {
+// {"k": {drive index: coefficient}, "c"}: only the drives the form moves with (its stored
+// terms, none of them 0), keyed by their 0-based place in "drives", so the output grows with the
+// parts plus the drives rather than with their product.
+void writeForm(JsonWriter& json, const RotationForm& form) {
     json.beginObject();
     json.key("k");
-    json.beginArray();
-    auto term = form.terms.begin();
-    const std::size_t count = std::max(drives, solver::driveSpan(form));
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool stored = term != form.terms.end() && term->drive == i;
-        json.write(stored ? term->k : 0.0);
-        if (stored) ++term;
+    json.beginObject();
+    for (const solver::DriveTerm& term : form.terms) {
+        json.key(std::to_string(term.drive));
+        json.write(term.k);
     }
-    json.endArray();
+    json.endObject();
     json.member("c", form.c);
     json.endObject();
 }
@@ -47,7 +44,7 @@ struct Moment {
 void writePieceMembers(JsonWriter& json, const char* key, const RotationForm& form,
                        const solver::Kinematics& kin, const Moment& at) {
     json.key(key);
-    writeForm(json, form, kin.drives);
+    writeForm(json, form);
     json.member("speed", solver::rateAt(form, kin.rpms));
     if (at.given) json.member("angle", solver::valueAt(form, at.thetas));
 }
@@ -72,7 +69,7 @@ void writePlanetaryMembers(JsonWriter& json, const solver::ObjectState& s,
     for (std::size_t i = 0; i < p.planets.size(); ++i) {
         json.beginObject();
         json.key("phi");
-        writeForm(json, p.planets[i].phi, kin.drives);
+        writeForm(json, p.planets[i].phi);
         writePieceMembers(json, "rot", p.planets[i].rot, kin, at);
         if (at.given) {
             const Point c = solver::planetCentre(s, i, at.thetas);
@@ -93,13 +90,13 @@ void writeObject(JsonWriter& json, const solver::ObjectState& s, const solver::K
     json.member("y", s.y);
     if (s.travel) {
         json.key("travel");
-        writeForm(json, *s.travel, kin.drives);
+        writeForm(json, *s.travel);
         json.member("speed", solver::rackSpeed(kin, s.id));
         json.member("ratio", solver::ratioToDrive1(kin, s.id));
         if (at.given) json.member("position", solver::valueAt(*s.travel, at.thetas));
     } else if (s.rot) {
         json.key("rot");
-        writeForm(json, *s.rot, kin.drives);
+        writeForm(json, *s.rot);
         json.member("speed", solver::objectSpeed(kin, s.id));
         json.member("ratio", solver::ratioToDrive1(kin, s.id));
         if (at.given) json.member("angle", solver::valueAt(*s.rot, at.thetas));
@@ -167,13 +164,15 @@ const Command kSolveCommand{
     .summary = "print the kinematic solution of a design: forms, speeds and ratios as JSON",
     .usage = "[--time SECONDS] DESIGN",
     .about =
-        "Loads a design (a .dn file, or - for standard input) and prints its kinematic solution as\n"
-        "JSON: \"drives\", each drive's rpm in drive order, and \"objects\", by id: type, level,\n"
-        "x and y (mm), \"rot\" {\"k\": one coefficient per drive, \"c\"} of the rotation in rad\n"
-        "over the drive angles (a rack: \"travel\" in mm along the rack), \"speed\" in rpm\n"
-        "(a rack: mm/min) and \"ratio\" to drive 1. A planetary set also lists \"output\" and its\n"
-        "members \"sun\", \"carrier\", \"ring\" and \"planets\" with their forms and speeds. A part\n"
-        "whose speed leaves the range of numbers is held still and lists \"warnings\".\n"
+        "Loads a design (a .dn file, or - for standard input) and prints its kinematic solution\n"
+        "as JSON: \"drives\", each drive's rpm in drive order, and \"objects\", by id: type,\n"
+        "level, x and y (mm), \"rot\" {\"k\", \"c\"}, the rotation in rad: c plus k[i] times\n"
+        "drive i's angle summed over \"k\", which lists only the drives the part moves with,\n"
+        "keyed by their 0-based place in \"drives\" (a rack: \"travel\" in mm along the rack),\n"
+        "\"speed\" in rpm (a rack: mm/min) and \"ratio\" to drive 1. A planetary set also lists\n"
+        "\"output\" and its members \"sun\", \"carrier\", \"ring\" and \"planets\" with their\n"
+        "forms and speeds. A part whose speed leaves the range of numbers is held still and\n"
+        "lists \"warnings\".\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
     .options = {{.name = "time",
