@@ -115,20 +115,27 @@ TEST(SolveCommand, PlanetarySetListsItsMembers) {
     }
 }
 
-// Eleven sets on the root's axle, each with a drive of its own on its ring or, in every other
-// set, its sun: a form names only the drives it moves with, by their place in "drives".
-TEST(SolveCommand, FormsListOnlyTheirOwnDrives) {
+// The default gear and `sets` planetary sets, on the root's axle or each on the one before, each
+// with a drive of its own on its ring or, in every other set, its sun; drive d at d + 0.5 rpm.
+document::Document setsWithOwnDrives(int sets, bool chain) {
     document::Document doc = document::defaultDocument();
-    for (int i = 2; i <= 12; ++i) {
+    for (int i = 2; i <= sets + 1; ++i) {
         document::Object set = document::newObject(Kind::Planetary, ObjectId{i});
-        set.parentId = ObjectId{1};
+        set.parentId = ObjectId{chain ? i - 1 : 1};
         set.connection = Connection::Axle;
         doc.objects[set.id] = set;
         doc.nextId = ObjectId{i + 1};
         document::setPlanetaryRole(doc, set.id, i % 2 ? Member::Sun : Member::Ring, Role::Input2);
     }
-    ASSERT_EQ(doc.drives.size(), 12u);
     for (std::size_t d = 1; d < doc.drives.size(); ++d) doc.drives[d].rpm = double(d) + 0.5;
+    return doc;
+}
+
+// Eleven sets on the root's axle: a form names only the drives it moves with, by their place
+// in "drives".
+TEST(SolveCommand, FormsListOnlyTheirOwnDrives) {
+    const document::Document doc = setsWithOwnDrives(11, false);
+    ASSERT_EQ(doc.drives.size(), 12u);
     const Json j = solve({"solve", writeDocument("own_drives", doc)});
     ASSERT_EQ(j["drives"].size(), 12u);
     for (std::size_t d = 1; d < doc.drives.size(); ++d) {
@@ -154,6 +161,56 @@ TEST(SolveCommand, FormsListOnlyTheirOwnDrives) {
             EXPECT_TRUE(planet["rot"]["k"].contains("0"));
             EXPECT_TRUE(planet["rot"]["k"].contains(index));
         }
+    }
+}
+
+// Every piece's printed form gives its printed speed and, at the moment, its angle: c plus
+// k[i] times drive i's rate (its angle) summed over the drives "k" names.
+TEST(SolveCommand, SpeedsAndAnglesFollowTheForms) {
+    constexpr double kTime = 1.5;  // s
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"every kind", kData + "/full_train.dn"},
+        {"sets on one axle", writeDocument("axle_sets", setsWithOwnDrives(11, false))},
+        {"a chain of sets", writeDocument("chained_sets", setsWithOwnDrives(40, true))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json j = solve({"solve", "--time", std::to_string(kTime), c.path});
+        const Json& rpms = j["drives"];
+        int pieces = 0;
+        // `scale`: speed per rate of the form (2π for a rack's mm/min, else 1).
+        const auto check = [&](const Json& form, const Json& speed, const Json& angle,
+                               double scale) {
+            ++pieces;
+            double rate = 0, value = form["c"].get<double>();
+            for (const auto& [drive, k] : form["k"].items()) {
+                const std::size_t d = std::stoul(drive);
+                ASSERT_EQ(std::to_string(d), drive);
+                ASSERT_LT(d, rpms.size());
+                EXPECT_NE(k.get<double>(), 0) << drive;
+                rate += k.get<double>() * rpms[d].get<double>();
+                value += k.get<double>() * rpms[d].get<double>() * 2 * kPi / 60 * kTime;
+            }
+            EXPECT_NEAR(speed.get<double>(), scale * rate, 1e-9 * (1 + std::abs(rate)));
+            EXPECT_NEAR(angle.get<double>(), value, 1e-9 * (1 + std::abs(value)));
+        };
+        for (const auto& [id, o] : j["objects"].items()) {
+            SCOPED_TRACE(id);
+            if (o.contains("travel")) check(o["travel"], o["speed"], o["position"], 2 * kPi);
+            if (o["rot"].is_object()) check(o["rot"], o["speed"], o["angle"], 1);
+            for (const char* member : {"sun", "carrier", "ring"})
+                if (o.contains(member))
+                    check(o[member]["rot"], o[member]["speed"], o[member]["angle"], 1);
+            for (const char* list : {"planets", "wheels"})
+                if (o.contains(list))
+                    for (const Json& piece : o[list])
+                        check(piece["rot"], piece["speed"], piece["angle"], 1);
+        }
+        EXPECT_GT(pieces, 10);
     }
 }
 
