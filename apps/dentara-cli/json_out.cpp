@@ -98,6 +98,12 @@ void JsonWriter::writeValue(const Json& value) {
     spill();
 }
 
+void JsonWriter::writeText(std::string_view text) {
+    separate();
+    buffer_ += text;
+    spill();
+}
+
 void JsonWriter::flush() {
     if (!buffer_.empty()) out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();

@@ -66,6 +66,8 @@ public:
     }
     // A value built elsewhere, in the same layout.
     void writeValue(const Json& value);
+    // A value already written as JSON text in the same layout, copied as it is.
+    void writeText(std::string_view text);
 
     // key(name) then write(v).
     template <typename T>
