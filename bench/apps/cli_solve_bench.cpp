@@ -11,8 +11,8 @@
 #include <string>
 
 #include "apps/dentara-cli/commands.h"
-#include "bench/cli_process.h"
-#include "bench/sweep_designs.h"
+#include "bench/support/cli_process.h"
+#include "bench/support/sweep_designs.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "persist/document_file.h"
