@@ -19,8 +19,8 @@ using fixtures::at;
 using fixtures::makeTrain;
 using testing::documentInvariantsHold;
 
-// Part 1 (the root, a gear or a ring) of N teeth in mesh with gear 2 (15 teeth), both of module
-// m and, when beta is not 0, helical at beta degrees.
+// Part 1 (the root, a gear or a ring) of `teeth` teeth in mesh with gear 2 (15 teeth), both of
+// `module` and, unless helixDeg is 0, helical at that angle.
 struct Pair {
     Kind root = Kind::Gear;
     int teeth = 20;
