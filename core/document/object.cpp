@@ -1,6 +1,7 @@
-// New objects, short labels, shared parameters and transverse values.
+// New objects, short labels, shared parameters, transverse values and the undercut limit.
 #include "core/document/object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -111,6 +112,11 @@ TransverseValues transverseValues(const Object& object) {
     const bool helical = helix.form != HelixForm::Spur && !isWheelSet(kindOf(object));
     return transverseValues(helical ? helix.angle : 0, moduleOf(object).value_or(0),
                             pressureAngleOf(object).value_or(0), shiftOf(object).value_or(0));
+}
+
+double noUndercutShift(int N, double alpha) {
+    const double s = std::sin(alpha);
+    return std::max(0.0, 1 - N * s * s / 2);
 }
 
 }  // namespace dentara::document

@@ -1,5 +1,6 @@
 // The object record (one part of the train) and what can be read off a single object: its kind,
-// short label, shared parameters and transverse tooth values. Tree queries live in document.h.
+// short label, shared parameters, transverse tooth values and undercut limit. Tree queries live in
+// document.h.
 #pragma once
 
 #include <array>
@@ -90,5 +91,9 @@ TransverseValues transverseValues(double beta, double module, double pressureAng
 // 0. Fields the kind lacks count as 0: a chain or belt set gives m = α = x = 0, a rack or
 // planetary set gives x = 0.
 TransverseValues transverseValues(const Object& object);
+
+// The smallest profile shift that keeps a rack-cut gear of N teeth free of undercut:
+// max(0, 1 − N·sin²α/2), pressure angle α in radians.
+double noUndercutShift(int N, double alpha);
 
 }  // namespace dentara::document

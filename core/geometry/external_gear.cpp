@@ -226,9 +226,4 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     return g;
 }
 
-double noUndercutShift(int N, double alpha) {
-    const double s = std::sin(alpha);
-    return std::max(0.0, 1 - N * s * s / 2);
-}
-
 }  // namespace dentara::geometry

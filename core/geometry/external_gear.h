@@ -68,8 +68,4 @@ CacheKey externalGearKey(const ExternalGearInput& input);
 // the base circle. Shared with the mesh engines and checks.
 double involuteFlankAngle(double psi, double alpha, double rb, double rho);
 
-// The smallest profile shift that keeps a rack-cut gear of N teeth free of undercut:
-// max(0, 1 − N·sin²α/2), pressure angle α in radians.
-double noUndercutShift(int N, double alpha);
-
 }  // namespace dentara::geometry

@@ -107,8 +107,8 @@ PlanetPositions planetPositions(int sunN, int ringN, int planets) {
 
 SetShifts planetaryShifts(const document::PlanetaryParams& params, double alpha) {
     if (!params.autoShift) return {};
-    return {.xs = geometry::noUndercutShift(params.sunN, alpha),
-            .xp = geometry::noUndercutShift(params.planetN, alpha)};
+    return {.xs = document::noUndercutShift(params.sunN, alpha),
+            .xp = document::noUndercutShift(params.planetN, alpha)};
 }
 
 // ---- Geometry entry --------------------------------------------------------------------------

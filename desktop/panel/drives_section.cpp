@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/document/drives.h"
+#include "core/document/field_edits.h"
 #include "core/mesh/forms.h"
 #include "core/solver/loads.h"
 #include "desktop/state/app_state.h"
@@ -14,10 +15,6 @@ namespace {
 
 using document::Document;
 using document::Drive;
-
-// Below this a rotation form's coefficient counts as zero: the selected object does not turn
-// with drive 1, and a speed meant for it cannot be passed back to the drive.
-constexpr double kNoCoupling = 1e-12;
 
 std::string driveKey(const Drive& drive, std::string_view field) {
     return joined({"drive:", std::to_string(drive.id.value), ":", field});
@@ -78,18 +75,14 @@ void DrivesSection::addDrive(std::size_t index) {
             },
         .set =
             [state, id, index, key = driveKey(drive, "rpm")](double rpm, bool shift) {
-                if (shift && index == 0) {
-                    const auto& doc = state->document();
-                    if (doc.selectedId) {
-                        const auto* s = solver::stateOf(state->kinematics(), *doc.selectedId);
-                        const double k = s && s->rot ? solver::coefficient(*s->rot, 0) : 0;
-                        if (std::fabs(k) > kNoCoupling) rpm /= k;
-                    }
+                // The selected part turns at k × drive 1; k is 0 when it does not turn with it.
+                double k = 1;
+                if (shift && index == 0 && state->document().selectedId) {
+                    const auto* s =
+                        solver::stateOf(state->kinematics(), *state->document().selectedId);
+                    k = s && s->rot ? solver::coefficient(*s->rot, 0) : 0;
                 }
-                state->edit(key, [&](Document& doc) {
-                    if (Drive* d = driveIn(doc, id))
-                        d->rpm = document::keepInRange(document::Field::Rpm, rpm);
-                });
+                state->edit(key, [&](Document& doc) { document::setDriveSpeed(doc, id, rpm, k); });
             },
         .buttons = {{QStringLiteral("Rev"), QStringLiteral("Reverse the direction"),
                      [state, id, key = driveKey(drive, "rev")] {

@@ -1,11 +1,8 @@
 #include "desktop/panel/kind_section.h"
 
-#include <cmath>
-
 #include "core/document/connections.h"
 #include "core/document/drives.h"
-#include "core/document/shared_parameters.h"
-#include "core/geometry/external_gear.h"
+#include "core/document/field_edits.h"
 #include "core/mesh/planetary.h"
 #include "core/units/format.h"
 #include "desktop/state/app_state.h"
@@ -35,14 +32,6 @@ double readGearLike(const Document& doc, ObjectId id, F&& read) {
     if (const auto* g = std::get_if<document::GearParams>(&o->params)) return read(*g);
     if (const auto* r = std::get_if<document::InternalParams>(&o->params)) return read(*r);
     return kNoNumber;
-}
-
-// The transverse pitch diameter of a gear or internal gear, mm.
-double pitchDiameter(const Document& doc, ObjectId id) {
-    const Object* o = document::findObject(doc, id);
-    const auto n = o ? document::teethOf(*o) : std::nullopt;
-    if (!n) return kNoNumber;
-    return document::transverseValues(*o).m * *n;
 }
 
 }  // namespace
@@ -110,17 +99,7 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
         },
         [state, id](double n, bool shift) {
             state->edit(fieldKey(id, "N"), [&](Document& doc) {
-                const Object* o = document::findObject(doc, id);
-                const auto teeth = o ? document::teethOf(*o) : std::nullopt;
-                if (!teeth) return;
-                if (shift) {
-                    const document::TransverseValues t = document::transverseValues(*o);
-                    const double module = t.m * *teeth * std::cos(t.beta) / n;
-                    document::setSharedParameter(
-                        doc, id, document::SharedParameter::Module,
-                        document::keepInRange(document::Field::Module, module));
-                }
-                editGearLike(doc, id, [&](auto& p) { p.N = static_cast<int>(n); });
+                document::setTeeth(doc, id, static_cast<int>(n), shift);
             });
         },
         [limits] { return double(limits().min); }, [limits] { return double(limits().max); }, 200));
@@ -129,25 +108,15 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
     QuantitySpec diameter{
         .label = QStringLiteral("Pitch diameter (D):"),
         .rules = {.quantity = units::Quantity::Length, .min = [] { return 1.0; }},
-        .get = [state, id] { return pitchDiameter(state->document(), id); },
+        .get =
+            [state, id] {
+                const Object* o = document::findObject(state->document(), id);
+                return o ? document::pitchDiameter(*o).value_or(kNoNumber) : kNoNumber;
+            },
         .set =
             [state, id](double d, bool shift) {
-                state->edit(fieldKey(id, "D"), [&](Document& doc) {
-                    const Object* o = document::findObject(doc, id);
-                    const auto teeth = o ? document::teethOf(*o) : std::nullopt;
-                    const auto module = o ? document::moduleOf(*o) : std::nullopt;
-                    if (!teeth || !module) return;
-                    const double cosBeta = std::cos(document::transverseValues(*o).beta);
-                    if (shift) {
-                        document::setSharedParameter(
-                            doc, id, document::SharedParameter::Module,
-                            document::keepInRange(document::Field::Module, d * cosBeta / *teeth));
-                        return;
-                    }
-                    const int n = static_cast<int>(std::lround(d * cosBeta / *module));
-                    editGearLike(doc, id, [&](auto& p) { p.N = n; });
-                    document::clampTeeth(doc, id);
-                });
+                state->edit(fieldKey(id, "D"),
+                            [&](Document& doc) { document::setPitchDiameter(doc, id, d, shift); });
             },
         .title = QStringLiteral("Enter: changes the teeth count, Shift+Enter: changes the module"),
     };
@@ -178,16 +147,8 @@ void KindSection::addGearFields(ObjectId id, bool internal) {
         .buttons = {{QStringLiteral("No undercut"),
                      QStringLiteral("Minimum shift that avoids undercut"),
                      [state, id] {
-                         state->edit(fieldKey(id, "shift"), [&](Document& doc) {
-                             const Object* o = document::findObject(doc, id);
-                             const auto teeth = o ? document::teethOf(*o) : std::nullopt;
-                             if (!teeth) return;
-                             const document::TransverseValues t = document::transverseValues(*o);
-                             const double x =
-                                 geometry::noUndercutShift(*teeth, t.alpha) / std::cos(t.beta);
-                             editGearLike(doc, id,
-                                          [&](auto& p) { p.shift = std::round(x * 1000) / 1000; });
-                         });
+                         state->edit(fieldKey(id, "shift"),
+                                     [&](Document& doc) { document::setNoUndercutShift(doc, id); });
                      }}},
     };
     limitTo(shift.rules, document::Field::Shift);

@@ -1,8 +1,9 @@
-// New objects, kind defaults, short labels and transverse values.
+// New objects, kind defaults, short labels, transverse values and the undercut limit.
 #include "core/document/object.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -219,6 +220,13 @@ TEST(DocumentObject, HelicalGearHasTheLargerPitchDiameter) {
 
     helixOf(gear).form = HelixForm::Spur;
     EXPECT_DOUBLE_EQ(teeth * transverseValues(gear).m, 30);
+}
+
+TEST(DocumentObject, NoUndercutShiftMatchesTheRackLimit) {
+    EXPECT_NEAR(noUndercutShift(12, k20Degrees), 1 - 12 * std::pow(std::sin(k20Degrees), 2) / 2,
+                1e-15);
+    EXPECT_DOUBLE_EQ(noUndercutShift(40, k20Degrees), 0);
+    EXPECT_NEAR(noUndercutShift(17, k20Degrees), 0.00568, 1e-5);  // the classic 17-tooth limit
 }
 
 }  // namespace

@@ -138,11 +138,5 @@ TEST(ObjectTolerance, ClampsToTheModuleAndTheFloor) {
     EXPECT_DOUBLE_EQ(objectTolerance(doc, 2), 0.002);
 }
 
-TEST(NoUndercutShift, MatchesTheRackLimit) {
-    EXPECT_NEAR(geometry::noUndercutShift(12, 20 * std::numbers::pi / 180), 1 - 12 * std::pow(std::sin(20 * std::numbers::pi / 180), 2) / 2, 1e-15);
-    EXPECT_DOUBLE_EQ(geometry::noUndercutShift(40, 20 * std::numbers::pi / 180), 0);
-    EXPECT_NEAR(geometry::noUndercutShift(17, 20 * std::numbers::pi / 180), 0.00568, 1e-5);  // the classic 17-tooth limit
-}
-
 }  // namespace
 }  // namespace dentara::pass
