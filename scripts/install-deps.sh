@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     nlohmann-json3-dev zlib1g-dev libglu1-mesa-dev
-    clang libclang-rt-14-dev ccache
+    clang libclang-rt-14-dev clang-format ccache
     librsvg2-bin python3-ezdxf admesh
     qt6-base-dev libqt6opengl6-dev qt6-svg-dev xvfb xauth libgl1-mesa-dri
 )
