@@ -9,13 +9,14 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "desktop/panel/property_panel.h"
 #include "desktop/shell/identity.h"
-#include "desktop/state/app_state.h"
 #include "desktop/shell/menu_bar.h"
 #include "desktop/shell/overlays.h"
 #include "desktop/stage/stage_furniture.h"
-#include "desktop/panel/property_panel.h"
+#include "desktop/stage/stage_theme.h"
 #include "desktop/stage/stage_view.h"
+#include "desktop/state/app_state.h"
 #include "desktop/view3d/stage_views.h"
 
 namespace dentara::shell {
@@ -74,7 +75,9 @@ void applyLook(bool dark) {
         QApplication::setPalette(QApplication::style()->standardPalette());
         return;
     }
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
+    const scene::WindowPalette& c = scene::darkWindowPalette();
+    const QColor window = views::toQColor(c.window), base = views::toQColor(c.base),
+                 text = views::toQColor(c.text), disabled = views::toQColor(c.disabledText);
     // The shades (light, mid, dark, shadow) follow the dark window; a disabled item's text
     // carries no light emboss, which made it look as bright as an enabled one.
     QPalette palette(window, window);
@@ -88,12 +91,12 @@ void applyLook(bool dark) {
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::ToolTipBase, base);
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Highlight, QColor(0x33, 0x8d, 0xcc));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Highlight, views::toQColor(c.highlight));
+    palette.setColor(QPalette::HighlightedText, views::toQColor(c.highlightedText));
+    palette.setColor(QPalette::PlaceholderText, views::toQColor(c.placeholder));
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
     QApplication::setPalette(palette);
 }
 

@@ -3,36 +3,11 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include "desktop/stage/stage_theme.h"
+
 namespace dentara::ui {
 
 namespace {
-
-// The page's colours in one theme.
-struct PageColours {
-    const char* background;
-    const char* text;
-    const char* muted;
-    const char* link;
-    const char* heading;
-    const char* rule;
-    const char* shade;  // table heads, keys and code
-    const char* note;   // the background of tips and warnings
-};
-
-PageColours pageColours(document::Theme theme) {
-    switch (theme) {
-        case document::Theme::Light:
-            return {"#fbfbfa", "#222222", "#5a5a5a", "#1f5fa8", "#1b3d5e", "#d4d4d4", "#ececec",
-                    "#fff4cc"};
-        case document::Theme::Dark:
-            return {"#1f1f1f", "#dddddd", "#a3a3a3", "#7cb8ff", "#f2f2f2", "#444444", "#2d2d2d",
-                    "#3a3320"};
-        case document::Theme::Blueprint:
-            break;
-    }
-    return {"#005d97", "#ffffff", "#cde3f4", "#ffd34d", "#ffffff", "#4d8fbf", "#004b7d",
-            "#00426e"};
-}
 
 // The page's margin (px): tighter in the stage's panel.
 constexpr int kEmbeddedMargin = 12;
@@ -51,11 +26,12 @@ LinkRoute routeOf(const QUrl& url) {
 }
 
 QColor manualBackground(document::Theme theme) {
-    return QColor(QLatin1String(pageColours(theme).background));
+    return views::toQColor(scene::themeColours(theme).page.background);
 }
 
 QString manualThemeStyle(document::Theme theme, bool embedded) {
-    const PageColours c = pageColours(theme);
+    const scene::PagePalette& c = scene::themeColours(theme).page;
+    using views::styleColour;
     QString css = QStringLiteral(
                       "body { background-color: %1; color: %2; }\n"
                       "a { color: %4; }\n"
@@ -67,8 +43,9 @@ QString manualThemeStyle(document::Theme theme, bool embedded) {
                       "code, kbd, .key { background-color: %7; }\n"
                       ".note, .warning { background-color: %8; }\n"
                       "hr { color: %6; }\n")
-                      .arg(c.background, c.text, c.muted, c.link, c.heading, c.rule, c.shade,
-                           c.note);
+                      .arg(styleColour(c.background), styleColour(c.text), styleColour(c.muted),
+                           styleColour(c.link), styleColour(c.heading), styleColour(c.rule),
+                           styleColour(c.shade), styleColour(c.note));
     if (embedded) css += QStringLiteral("h1 { font-size: 150%; }\nh2 { font-size: 125%; }\n");
     return css;
 }
@@ -90,11 +67,11 @@ void ManualBrowser::setTheme(document::Theme theme) {
     const bool first = styleSheet().isEmpty();
     if (!first && theme == theme_) return;
     theme_ = theme;
-    const PageColours c = pageColours(theme);
+    const scene::PagePalette& c = scene::themeColours(theme).page;
     // The widget's own background matches the page's, so no other colour shows at the edges.
     setStyleSheet(QStringLiteral("QTextBrowser#manual { background-color: %1; color: %2; "
                                  "border: none; }")
-                      .arg(c.background, c.text));
+                      .arg(views::styleColour(c.background), views::styleColour(c.text)));
     if (source().isEmpty()) return;
     const int place = verticalScrollBar()->value();
     reload();

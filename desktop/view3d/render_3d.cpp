@@ -1,35 +1,25 @@
-// The 3-D view's programs, uploads and passes.
+// The 3-D view's programs and passes.
 #include "desktop/view3d/render_3d.h"
 
-#include <QDebug>
 #include <QFile>
 #include <cmath>
-#include <cstdio>
 
-#include "solids/build_solid.h"
-#include "solids/solid_extent.h"
 #include "desktop/stage/stage_theme.h"
 #include "scene/view_3d_targets.h"
 
 // Resources compiled into the static library are registered by name, outside any namespace.
-static void registerShaders() { Q_INIT_RESOURCE(shaders); }
+static void registerShaders() {
+    Q_INIT_RESOURCE(shaders);
+}
 
 namespace dentara::views {
 
 namespace {
 
-// Every vertex on the card: position (3), distance along its line (1). Faces are shaded by the
-// normal of the plane their fragments lie in, so a solid's triangles share its positions.
-constexpr int kFloats = 4;
 // Hidden edges and decorations show through the solids at this fraction of their alpha.
 constexpr float kHiddenAlpha = 0.16f;
 // Edges in the stroke colour at full alpha where they are seen.
 constexpr float kEdgeAlpha = 1;
-
-QVector4D vec(const QColor& c, double alpha) {
-    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
-            static_cast<float>(c.blueF()), static_cast<float>(alpha)};
-}
 
 std::array<float, 16> toFloats(const scene::Mat4& m) {
     std::array<float, 16> out{};
@@ -48,54 +38,17 @@ scene::Mat4 raised(scene::Mat4 m, double z) {
     return m;
 }
 
-void pushVertex(std::vector<float>& out, double x, double y, double z, double along = 0) {
-    out.insert(out.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-                           static_cast<float>(along)});
-}
-
-// The decoration record written whole: two records that write the same draw the same.
-std::string decorKey(const scene::ScenePart& part, double tolerance) {
-    std::string key;
-    char buffer[64];
-    auto add = [&](double v) {
-        std::snprintf(buffer, sizeof buffer, "%.9g,", v);
-        key += buffer;
-    };
-    add(tolerance);
-    if (part.decor) {
-        const scene::Decor& d = *part.decor;
-        key += "w:";
-        for (const scene::Guide& g : d.guides) add(static_cast<int>(g.kind)), add(g.radius);
-        add(d.marker.x), add(d.marker.y), add(d.marker.r), add(d.mark);
-        if (d.label) key += d.label->text + "|", add(d.label->radius), add(d.label->size);
-    } else if (part.rackDecor) {
-        key += "r:";
-        for (const scene::RackGuide& g : part.rackDecor->rack) add(static_cast<int>(g.kind)), add(g.y);
-        add(part.rackDecor->x0), add(part.rackDecor->x1);
-    }
-    return key;
-}
-
-std::string meshKey(const scene::ScenePart& part, double tolerance) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "@%.9g", tolerance);
-    return (part.key.empty() ? part.name : part.key) + buffer;
-}
-
 }  // namespace
 
 Colours3d colours3d(document::Theme theme) {
-    const StageColours c = stageColours(theme);
-    Colours3d out;
-    out.background = vec(c.background, 1);
-    out.fill = theme == document::Theme::Light ? vec(QColor(238, 238, 238), 0.35)
-                                               : vec(c.gearFill, c.gearFill.alphaF());
-    out.sel = vec(c.gearSelected, c.gearSelected.alphaF());
-    out.stroke = vec(c.stroke, 1);
-    out.grid = vec(c.grid, 0.2);
-    out.accent = vec(c.accent, 0.85);
-    out.belt = vec(c.belt, 0.55);
-    return out;
+    const scene::SolidPalette& c = scene::themeColours(theme).solids;
+    return {.background = toVector(c.background),
+            .fill = toVector(c.fill),
+            .sel = toVector(c.selected),
+            .stroke = toVector(c.stroke),
+            .grid = toVector(c.grid),
+            .accent = toVector(c.accent),
+            .belt = toVector(c.belt)};
 }
 
 // ---- Programs ----------------------------------------------------------------------------------
@@ -175,7 +128,8 @@ std::optional<std::string> Renderer3d::checkProgram(const QByteArray& vertex,
 
 std::optional<std::string> Renderer3d::initialize() {
     registerShaders();
-    if (!initializeOpenGLFunctions()) return "OpenGL 3.3 core functions are missing.";
+    if (!initializeOpenGLFunctions() || !cache_.initialize())
+        return "OpenGL 3.3 core functions are missing.";
     std::string error;
     part_ = program(":/shaders/part.vert", ":/shaders/part.frag", error, true);
     if (part_) depth_ = program(":/shaders/part.vert", ":/shaders/depth.frag", error, false);
@@ -188,187 +142,30 @@ std::optional<std::string> Renderer3d::initialize() {
     std::vector<float> disk;
     for (const Point& p : scene::diskTriangles({}, 1, scene::kContactTriangles))
         pushVertex(disk, p.x, p.y, 0);
-    upload(disk_, diskBuffer_, disk);
-    upload(lines_, linesBuffer_, {});
+    uploadVertices(*this, disk_, diskBuffer_, disk);
+    uploadVertices(*this, lines_, linesBuffer_, {});
     ready_ = true;
     return std::nullopt;
 }
 
 void Renderer3d::release(bool contextAlive) {
-    if (contextAlive && ready_) {
-        for (auto& [key, m] : meshes_) free(m);
-        for (auto& [key, d] : decors_) {
-            glDeleteVertexArrays(1, &d.array);
-            glDeleteBuffers(1, &d.buffer);
-        }
-        const GLuint arrays[] = {gridArray_, lines_, disk_}, buffers[] = {linesBuffer_, diskBuffer_};
+    const bool freeObjects = contextAlive && ready_;
+    cache_.clear(freeObjects);
+    if (freeObjects) {
+        const GLuint arrays[] = {gridArray_, lines_, disk_},
+                     buffers[] = {linesBuffer_, diskBuffer_};
         glDeleteVertexArrays(3, arrays);
         glDeleteBuffers(2, buffers);
         for (const GLuint p : {part_, depth_, grid_}) glDeleteProgram(p);
     }
-    meshes_.clear();
-    decors_.clear();
     ready_ = false;
-}
-
-void Renderer3d::upload(GLuint& array, GLuint& buffer, const std::vector<float>& vertices) {
-    if (!array) glGenVertexArrays(1, &array);
-    if (!buffer) glGenBuffers(1, &buffer);
-    glBindVertexArray(array);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-    attributes();
-    glBindVertexArray(0);
-}
-
-void Renderer3d::attributes() {
-    const GLsizei stride = kFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-}
-
-void Renderer3d::uploadIndexed(GLuint& array, GLuint vertices, GLuint& elements,
-                               const std::vector<GLuint>& indices) {
-    if (!array) glGenVertexArrays(1, &array);
-    if (!elements) glGenBuffers(1, &elements);
-    glBindVertexArray(array);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices);
-    attributes();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                 indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-}
-
-void Renderer3d::free(MeshEntry& m) {
-    const GLuint arrays[] = {m.faces, m.edges};
-    const GLuint buffers[] = {m.vertices, m.faceIndices, m.edgeIndices};
-    glDeleteVertexArrays(2, arrays);
-    glDeleteBuffers(3, buffers);
-}
-
-// ---- The cache ---------------------------------------------------------------------------------
-
-std::vector<scene::Vec3> Renderer3d::uploadOrder(const exports::Mesh& mesh) {
-    std::vector<scene::Vec3> out;
-    out.reserve(mesh.triangles.size() * 3);
-    for (const exports::Triangle& t : mesh.triangles)
-        for (const std::uint32_t i : t) {
-            const exports::Point3& p = mesh.positions[i];
-            out.push_back({p.x, p.y, p.z});
-        }
-    return out;
-}
-
-MeshEntry& Renderer3d::mesh(const scene::ScenePart& part, double tolerance, int frame) {
-    const std::string key = meshKey(part, tolerance);
-    if (auto found = meshes_.find(key); found != meshes_.end()) {
-        found->second.lastUsed = frame;
-        return found->second;
-    }
-    const exports::Mesh solid = exports::buildSolid(part, tolerance);
-    MeshEntry entry;
-    std::vector<float> vertices;
-    vertices.reserve(solid.positions.size() * kFloats);
-    for (const exports::Point3& p : solid.positions) pushVertex(vertices, p.x, p.y, p.z);
-    std::vector<GLuint> faces;
-    faces.reserve(solid.triangles.size() * 3);
-    for (const exports::Triangle& t : solid.triangles) faces.insert(faces.end(), t.begin(), t.end());
-    std::vector<GLuint> edges;
-    for (const exports::FeatureEdge& e : solid.edges) {
-        const std::size_t n = e.ids.size();
-        for (std::size_t i = 0; i + 1 < n + (e.closed ? 1 : 0); ++i)
-            edges.insert(edges.end(), {e.ids[i], e.ids[(i + 1) % n]});
-    }
-    glGenBuffers(1, &entry.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, entry.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-    uploadIndexed(entry.faces, entry.vertices, entry.faceIndices, faces);
-    uploadIndexed(entry.edges, entry.vertices, entry.edgeIndices, edges);
-    entry.faceVertices = static_cast<GLsizei>(faces.size());
-    entry.edgeVertices = static_cast<GLsizei>(edges.size());
-    const scene::SolidExtent extent = exports::solidExtent(part, solid);
-    entry.bounds = extent.bounds;
-    entry.top = extent.top;
-    entry.twist = solid.twistAt;
-    entry.lastUsed = frame;
-    return meshes_.emplace(key, entry).first->second;
-}
-
-Renderer3d::DecorEntry* Renderer3d::decorFor(const scene::ScenePart& part, double tolerance,
-                                             int frame) {
-    if (!part.decor && !part.rackDecor) return nullptr;
-    const std::string key = decorKey(part, tolerance);
-    if (auto found = decors_.find(key); found != decors_.end()) {
-        found->second.lastUsed = frame;
-        return &found->second;
-    }
-    const std::vector<scene::DecorGroup> groups = part.decor
-                                                      ? scene::wheelDecorGroups(*part.decor, tolerance)
-                                                      : scene::rackDecorGroups(*part.rackDecor);
-    DecorEntry entry;
-    std::vector<float> vertices;
-    for (const scene::DecorGroup& g : groups) {
-        auto range = [&](GLenum mode) {
-            return DecorRange{g.kind, g.frame, static_cast<float>(g.alpha),
-                              static_cast<float>(g.dashOn), static_cast<float>(g.dashOff), mode,
-                              static_cast<GLint>(vertices.size() / kFloats), 0};
-        };
-        if (!g.lines.empty()) {
-            DecorRange r = range(GL_LINES);
-            for (const Polyline& line : g.lines) {
-                double along = 0;
-                for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-                    const Point a = line[i], b = line[i + 1];
-                    const double step = std::hypot(b.x - a.x, b.y - a.y);
-                    pushVertex(vertices, a.x, a.y, 0, along);
-                    pushVertex(vertices, b.x, b.y, 0, along + step);
-                    along += step;
-                }
-            }
-            r.count = static_cast<GLsizei>(vertices.size() / kFloats) - r.first;
-            entry.ranges.push_back(r);
-        }
-        if (!g.triangles.empty()) {
-            DecorRange r = range(GL_TRIANGLES);
-            for (const Point& p : g.triangles) pushVertex(vertices, p.x, p.y, 0);
-            r.count = static_cast<GLsizei>(vertices.size() / kFloats) - r.first;
-            entry.ranges.push_back(r);
-        }
-    }
-    upload(entry.array, entry.buffer, vertices);
-    entry.lastUsed = frame;
-    return &decors_.emplace(key, std::move(entry)).first->second;
-}
-
-void Renderer3d::prune(int frame, int age) {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (frame - it->second.lastUsed <= age) {
-            ++it;
-            continue;
-        }
-        free(it->second);
-        it = meshes_.erase(it);
-    }
-    for (auto it = decors_.begin(); it != decors_.end();) {
-        if (frame - it->second.lastUsed <= age) {
-            ++it;
-            continue;
-        }
-        glDeleteVertexArrays(1, &it->second.array);
-        glDeleteBuffers(1, &it->second.buffer);
-        it = decors_.erase(it);
-    }
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-void Renderer3d::setColour(QVector4D c) { glUniform4f(colour_, c.x(), c.y(), c.z(), c.w()); }
+void Renderer3d::setColour(QVector4D c) {
+    glUniform4f(colour_, c.x(), c.y(), c.z(), c.w());
+}
 
 Renderer3d::Placing Renderer3d::placingIn(GLuint program) {
     return {.model = glGetUniformLocation(program, "uModel"),
@@ -385,9 +182,9 @@ void Renderer3d::setPart(const scene::Mat4& model, const scene::ScenePart* belt)
     glUniform1i(u.bend, bend ? 1 : 0);
     if (!bend) return;
     const solver::DrivePath& p = belt->pose.bend->path;
-    const float path[12] = {float(p.RA),   float(p.RB), float(p.p),  float(p.d),
+    const float path[12] = {float(p.RA),   float(p.RB),   float(p.p),  float(p.d),
                             float(p.beta), float(p.phiT), float(p.uA), float(p.uB),
-                            float(p.WA),   float(p.WB), float(p.L),  float(p.total)};
+                            float(p.WA),   float(p.WB),   float(p.L),  float(p.total)};
     glUniform1fv(u.path, 12, path);
     glUniform1f(u.s0, static_cast<float>(belt->pose.bend->s0));
 }
@@ -441,7 +238,7 @@ void Renderer3d::drawDecor(const std::vector<Placed>& placed, const Frame3d& fra
         if (!p.decor) continue;
         glBindVertexArray(p.decor->array);
         for (const DecorRange& r : p.decor->ranges) {
-            const bool on = r.kind == scene::DecorKind::Guides   ? frame.guides
+            const bool on = r.kind == scene::DecorKind::Guides  ? frame.guides
                             : r.kind == scene::DecorKind::Marks ? frame.marks
                                                                 : frame.labels;
             if (!on) continue;
@@ -493,10 +290,11 @@ void Renderer3d::drawOnTop(const Frame3d& frame, FrameStats& stats) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * sizeof(float)),
                  lines.data(), GL_STREAM_DRAW);
     setPart(scene::identityMatrix(), nullptr);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() / kFloats));
-    stats.lines += static_cast<long long>(lines.size() / kFloats / 2);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() / kVertexFloats));
+    stats.lines += static_cast<long long>(lines.size() / kVertexFloats / 2);
     // Contact dots four screen pixels in radius.
-    const double r = scene::kContactRadiusPx * scene::pixelSize(frame.cam, frame.height / frame.ratio);
+    const double r =
+        scene::kContactRadiusPx * scene::pixelSize(frame.cam, frame.height / frame.ratio);
     glBindVertexArray(disk_);
     for (const Contact3d& c : frame.contacts)
         for (const Point& p : c.points) {
@@ -508,8 +306,9 @@ void Renderer3d::drawOnTop(const Frame3d& frame, FrameStats& stats) {
         }
 }
 
-FrameStats Renderer3d::draw(const Frame3d& frame) {
-    FrameStats stats;
+// ---- The passes of one frame -------------------------------------------------------------------
+
+void Renderer3d::clear(const Frame3d& frame) {
     const QVector4D bg = frame.colours.background;
     glViewport(0, 0, frame.width, frame.height);
     // A QPainter may have drawn over the last frame and left its own state.
@@ -520,17 +319,16 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!ready_) return stats;
+}
 
-    const double aspect = double(frame.width) / std::max(1, frame.height);
-    const scene::Mat4 vp =
-        scene::multiply(scene::projectionMatrix(frame.cam, aspect), scene::viewMatrix(frame.cam));
-    std::vector<Placed> placed;
-    placed.reserve(frame.parts.size());
-    double lowestZ = 0;
+Renderer3d::Placement Renderer3d::place(const Frame3d& frame) {
+    Placement out;
+    out.parts.reserve(frame.parts.size());
+    // Decorations are built only while one of their kinds is shown.
+    const bool decorated = frame.guides || frame.marks || frame.labels;
     for (const Shown3d& shown : frame.parts) {
         const scene::ScenePart& part = *shown.part;
-        MeshEntry& m = mesh(part, frame.tolerance, frame.frame);
+        MeshEntry& m = cache_.mesh(part, frame.tolerance, frame.frame);
         const scene::Mat4 model = scene::modelMatrix(part.pose);
         const double top = scene::topFace(part);
         scene::Mat4 pos = placeAt(part.pose.x, part.pose.y, top, 0);
@@ -540,16 +338,80 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
             if (!part.rackDecor || !part.rackDecor->slide) still.rack->shift = 0;
             pos = spin = raised(scene::modelMatrix(still), top);
         }
-        const QVector4D colour = part.belt      ? frame.colours.belt
+        const QVector4D colour = part.belt        ? frame.colours.belt
                                  : shown.selected ? frame.colours.sel
                                                   : frame.colours.fill;
-        lowestZ = placed.empty() ? m.bounds.z0 : std::min(lowestZ, m.bounds.z0);
-        // Decorations are built only while one of their kinds is shown.
-        const bool decorated = frame.guides || frame.marks || frame.labels;
-        placed.push_back({&shown, &m, decorated ? decorFor(part, frame.tolerance, frame.frame) : nullptr,
-                          model, pos, spin, colour});
+        out.lowestZ = out.parts.empty() ? m.bounds.z0 : std::min(out.lowestZ, m.bounds.z0);
+        DecorEntry* decor = decorated ? cache_.decor(part, frame.tolerance, frame.frame) : nullptr;
+        out.parts.push_back({&shown, &m, decor, model, pos, spin, colour});
     }
-    stats.parts = static_cast<int>(placed.size());
+    return out;
+}
+
+// The depth of the nearest faces, pushed back a little so that lines on them win.
+void Renderer3d::depthPass(const Placement& placement, const Frame3d& frame, const scene::Mat4& vp,
+                           FrameStats& stats) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    use(depth_, vp);
+    drawFaces(placement.parts, false, frame.cullBackFaces, stats);
+    use(part_, vp);
+}
+
+// Colour on, depth read-only, blending: the grid where solids stand in front of it, one
+// translucent layer per pixel (the front-most face), then the open grid.
+void Renderer3d::solidPasses(const Placement& placement, const Frame3d& frame,
+                             const scene::Mat4& vp, FrameStats& stats) {
+    const bool grid = frame.grid && !placement.parts.empty();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (grid) {
+        glDepthFunc(GL_GREATER);
+        drawGrid(frame, placement.lowestZ, vp);
+    }
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    drawFaces(placement.parts, true, frame.cullBackFaces, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (grid) {
+        glDepthFunc(GL_LEQUAL);
+        drawGrid(frame, placement.lowestZ, vp);
+    }
+}
+
+// Edges and decorations: where they are seen, or faint where the solids hide them.
+void Renderer3d::linePass(const Placement& placement, const Frame3d& frame, bool seen,
+                          FrameStats& stats) {
+    glDepthFunc(seen ? GL_LEQUAL : GL_GREATER);
+    const QVector4D s = frame.colours.stroke;
+    setColour({s.x(), s.y(), s.z(), seen ? kEdgeAlpha : kHiddenAlpha});
+    drawEdges(placement.parts, stats);
+    drawDecor(placement.parts, frame, seen ? 1 : kHiddenAlpha, stats);
+}
+
+void Renderer3d::restoreDefaults() {
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+FrameStats Renderer3d::draw(const Frame3d& frame) {
+    FrameStats stats;
+    clear(frame);
+    if (!ready_) return stats;
+
+    const double aspect = double(frame.width) / std::max(1, frame.height);
+    const scene::Mat4 vp =
+        scene::multiply(scene::projectionMatrix(frame.cam, aspect), scene::viewMatrix(frame.cam));
+    const Placement placement = place(frame);
+    stats.parts = static_cast<int>(placement.parts.size());
 
     use(part_, vp);
     const scene::Vec3 back = scene::cameraBasis(frame.cam).back;
@@ -558,57 +420,15 @@ FrameStats Renderer3d::draw(const Frame3d& frame) {
                 float(scene::pixelSize(frame.cam, frame.height / frame.ratio)));
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
-    const bool grid = frame.grid && !placed.empty();
 
-    // 1. Depth of the nearest faces, pushed back a little so that lines on them win.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    use(depth_, vp);
-    drawFaces(placed, false, frame.cullBackFaces, stats);
-    use(part_, vp);
-    // 2. Colour on, depth read-only, blending.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    // 3. The grid where solids stand in front of it.
-    if (grid) {
-        glDepthFunc(GL_GREATER);
-        drawGrid(frame, lowestZ, vp);
-    }
-    // 4. One translucent layer per pixel: the front-most face.
-    glDepthFunc(GL_EQUAL);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    drawFaces(placed, true, frame.cullBackFaces, stats);
-    // 5. The open grid.
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (grid) {
-        glDepthFunc(GL_LEQUAL);
-        drawGrid(frame, lowestZ, vp);
-    }
-    // 6. Hidden edges and decorations, faint.
-    glDepthFunc(GL_GREATER);
-    const QVector4D s = frame.colours.stroke;
-    setColour({s.x(), s.y(), s.z(), kHiddenAlpha});
-    drawEdges(placed, stats);
-    drawDecor(placed, frame, kHiddenAlpha, stats);
-    // 7. Seen edges and decorations.
-    glDepthFunc(GL_LEQUAL);
-    setColour({s.x(), s.y(), s.z(), kEdgeAlpha});
-    drawEdges(placed, stats);
-    drawDecor(placed, frame, 1, stats);
-    // 8. The line of action and contact dots over everything.
+    depthPass(placement, frame, vp, stats);
+    solidPasses(placement, frame, vp, stats);
+    linePass(placement, frame, false, stats);
+    linePass(placement, frame, true, stats);
+    // The line of action and contact dots over everything.
     glDepthFunc(GL_ALWAYS);
     drawOnTop(frame, stats);
-    // 9. Back to the defaults.
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    restoreDefaults();
     return stats;
 }
 

@@ -1,8 +1,7 @@
 // The manual among the program's resources: its chapters in their order, every illustration it
 // shows present and drawing a picture, every link inside it leading somewhere, and the link
-// routes of its view (its own pages inside, web addresses to the browser, nothing else out).
-#include "desktop/stage/manual_browser.h"
-
+// routes of its view (its own pages inside, web addresses to the browser, nothing else out), and
+// the style sheet beside the page in the theme table's colours.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,6 +12,8 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTextDocument>
+
+#include "desktop/stage/manual_browser.h"
 
 namespace dentara::ui {
 namespace {
@@ -25,7 +26,8 @@ QString manualText() {
 
 QStringList captures(const QString& text, const QString& pattern) {
     QStringList found;
-    for (const auto& match : QRegularExpression(pattern).globalMatch(text)) found << match.captured(1);
+    for (const auto& match : QRegularExpression(pattern).globalMatch(text))
+        found << match.captured(1);
     return found;
 }
 
@@ -51,7 +53,7 @@ TEST(Manual, HasItsChaptersInOrder) {
     };
     EXPECT_EQ(chapters, expected);
     for (const char* kind : {"Spur gear", "Internal (ring) gear", "Rack", "Planetary set",
-                                "Chain wheel set", "Belt wheel set"})
+                             "Chain wheel set", "Belt wheel set"})
         EXPECT_TRUE(page.contains(QString("<h3>%1</h3>").arg(kind))) << kind;
 }
 
@@ -59,9 +61,9 @@ TEST(Manual, EveryIllustrationExistsAndDrawsAPicture) {
     const QString page = manualText();
     const QStringList images = captures(page, "<img[^>]*src=\"([^\"]+)\"");
     const QSet<QString> names(images.begin(), images.end());
-    const QSet<QString> expected = {"undercut", "train", "hero", "chain", "anatomy", "backlash",
-                                    "planetary", "holes", "bezier", "helix", "internal", "rack",
-                                    "belt", "forces"};
+    const QSet<QString> expected = {"undercut", "train",     "hero",  "chain",  "anatomy",
+                                    "backlash", "planetary", "holes", "bezier", "helix",
+                                    "internal", "rack",      "belt",  "forces"};
     QSet<QString> shown;
     for (const QString& src : names) {
         SCOPED_TRACE(src.toStdString());
@@ -103,6 +105,16 @@ TEST(Manual, EveryLinkInsideLeadsToAnAnchorOrAResource) {
     }
     for (const QString& sheet : captures(page, "<link [^>]*href=\"([^\"]+)\""))
         EXPECT_TRUE(QFile::exists(":/manual/" + sheet)) << sheet.toStdString();
+}
+
+// The page links theme.css, which the view serves for the theme of the moment; the file beside
+// it is the light theme's, so that the page reads right outside the program too. It must say
+// what the table says.
+TEST(Manual, TheStyleSheetBesideThePageIsTheLightThemesFromTheTable) {
+    QFile file(QStringLiteral(":/manual/theme.css"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(),
+              manualThemeStyle(document::Theme::Light, false).toStdString());
 }
 
 TEST(ManualBrowser, KeepsItsOwnPagesAndSendsOnlyWebLinksOut) {

@@ -13,15 +13,15 @@
 #include <numbers>
 
 #include "core/document/editing.h"
-#include "solids/build_solid.h"
-#include "persist/document_file.h"
-#include "tests/support/loop_checks.h"
-#include "tests/support/solved_design.h"
-#include "desktop/view3d/render_3d.h"
 #include "desktop/stage/stage_theme.h"
+#include "desktop/view3d/render_3d.h"
+#include "persist/document_file.h"
 #include "scene/belt_bend.h"
 #include "scene/compose.h"
 #include "scene/view_3d_targets.h"
+#include "solids/build_solid.h"
+#include "tests/support/loop_checks.h"
+#include "tests/support/solved_design.h"
 
 namespace dentara::views {
 namespace {
@@ -39,18 +39,22 @@ Point bodyPoint(const scene::ScenePart& part, double r) {
     return {};
 }
 
-QColor rgb(QVector4D c) { return QColor::fromRgbF(c.x(), c.y(), c.z()); }
+QColor rgb(QVector4D c) {
+    return QColor::fromRgbF(c.x(), c.y(), c.z());
+}
 
 // `over` with alpha `a` blended onto `under`, as 8-bit channels.
 QColor blend(QVector4D over, float a, QColor under) {
-    auto mix = [&](float o, int u) { return static_cast<int>(std::lround(o * 255 * a + u * (1 - a))); };
+    auto mix = [&](float o, int u) {
+        return static_cast<int>(std::lround(o * 255 * a + u * (1 - a)));
+    };
     return QColor(mix(over.x(), under.red()), mix(over.y(), under.green()),
                   mix(over.z(), under.blue()));
 }
 
 void expectNear(QColor seen, QColor expected, int within = 2) {
-    EXPECT_LE(std::abs(seen.red() - expected.red()), within) << seen.name().toStdString()
-                                                             << " vs " << expected.name().toStdString();
+    EXPECT_LE(std::abs(seen.red() - expected.red()), within)
+        << seen.name().toStdString() << " vs " << expected.name().toStdString();
     EXPECT_LE(std::abs(seen.green() - expected.green()), within);
     EXPECT_LE(std::abs(seen.blue() - expected.blue()), within);
 }
@@ -89,14 +93,19 @@ protected:
     // A frame looking straight down on the ground at `dist` mm, nothing switched on.
     static Frame3d above(double dist) {
         return {.cam = {.yaw = 0, .pitch = std::numbers::pi / 2 - 1e-7, .dist = dist},
-                .width = kSize, .height = kSize, .grid = false, .guides = false,
-                .marks = false, .labels = false};
+                .width = kSize,
+                .height = kSize,
+                .grid = false,
+                .guides = false,
+                .marks = false,
+                .labels = false};
     }
 
     // Where a world point lands in the image.
     static QPoint pixel(const Frame3d& frame, scene::Vec3 p) {
         const auto clip = scene::transform(
-            scene::multiply(scene::projectionMatrix(frame.cam, 1), scene::viewMatrix(frame.cam)), p);
+            scene::multiply(scene::projectionMatrix(frame.cam, 1), scene::viewMatrix(frame.cam)),
+            p);
         return {static_cast<int>(std::floor((clip[0] / clip[3] + 1) / 2 * kSize)),
                 static_cast<int>(std::floor((1 - clip[1] / clip[3]) / 2 * kSize))};
     }
@@ -248,14 +257,15 @@ TEST_F(View3dGl, TheBeltIsBentOnTheCardAsTheReferenceBendsIt) {
     ASSERT_NE(belt, parts.end());
     ASSERT_TRUE(belt->pose.bend);
     const exports::Mesh strip = exports::buildSolid(*belt, 0.01);
-    const auto straight = Renderer3d::uploadOrder(strip);
+    const auto straight = uploadOrder(strip);
     const auto bent = renderer_.capturePositions(*belt, 0.01, scene::identityMatrix());
     ASSERT_EQ(bent.size(), straight.size());
     ASSERT_GT(bent.size(), 100u);
     double worst = 0;
     for (std::size_t i = 0; i < bent.size(); ++i)
-        worst = std::max(worst, scene::length(bent[i] - scene::bendVertex(*belt->pose.bend,
-                                                                          straight[i]).position));
+        worst = std::max(
+            worst,
+            scene::length(bent[i] - scene::bendVertex(*belt->pose.bend, straight[i]).position));
     EXPECT_LT(worst, 2e-3) << "mm between the card's bend and the reference";
 }
 
@@ -273,9 +283,13 @@ TEST_F(View3dGl, CullingTheFacesTurnedAwayChangesNothingSeen) {
     for (const bool ortho : {true, false})
         for (const double pitch : {1.2, 0.35, 0.02, -0.6}) {
             SCOPED_TRACE(std::to_string(pitch) + (ortho ? " orthographic" : " perspective"));
-            Frame3d frame{.cam = {.target = fit->target, .yaw = 0.7, .pitch = pitch,
-                                  .dist = fit->dist * 1.1, .ortho = ortho},
-                          .width = kSize, .height = kSize};
+            Frame3d frame{.cam = {.target = fit->target,
+                                  .yaw = 0.7,
+                                  .pitch = pitch,
+                                  .dist = fit->dist * 1.1,
+                                  .ortho = ortho},
+                          .width = kSize,
+                          .height = kSize};
             frame.colours = colours3d(document::Theme::Dark);
             for (const scene::ScenePart& part : parts) frame.parts.push_back({.part = &part});
             frame.cullBackFaces = false;
@@ -287,9 +301,10 @@ TEST_F(View3dGl, CullingTheFacesTurnedAwayChangesNothingSeen) {
             for (int y = 0; y < kSize; ++y)
                 for (int x = 0; x < kSize; ++x) {
                     covered += whole.pixel(x, y) != background;
-                    differ += std::abs(qRed(whole.pixel(x, y)) - qRed(culled.pixel(x, y))) > 2 ||
-                              std::abs(qGreen(whole.pixel(x, y)) - qGreen(culled.pixel(x, y))) > 2 ||
-                              std::abs(qBlue(whole.pixel(x, y)) - qBlue(culled.pixel(x, y))) > 2;
+                    differ +=
+                        std::abs(qRed(whole.pixel(x, y)) - qRed(culled.pixel(x, y))) > 2 ||
+                        std::abs(qGreen(whole.pixel(x, y)) - qGreen(culled.pixel(x, y))) > 2 ||
+                        std::abs(qBlue(whole.pixel(x, y)) - qBlue(culled.pixel(x, y))) > 2;
                 }
             if (qEnvironmentVariableIsSet("DENTARA_GL_IMAGES")) {
                 whole.save(QString("/tmp/cull_whole_%1_%2.png").arg(pitch).arg(ortho));
