@@ -1,6 +1,8 @@
 // A SAX handler that builds the ordered value directly, with a sorted index of the keys of each
 // object that is still open to find repeated keys. (A sorted index rather than a hash: crafted
-// keys cannot make it slow.)
+// keys cannot make it slow.) An open object gathers its members in a list of its own whose keys
+// are not const, so that growing it moves the members read so far instead of copying them whole;
+// the object takes them when it closes.
 #include "persist/json_value.h"
 
 #include <map>
@@ -25,24 +27,28 @@ public:
 
     bool start_object(std::size_t) {
         Json* node = put(Json::object());
-        open_.push_back({node, {}});
+        open_.push_back({node, {}, {}});
         return true;
     }
     bool key(Json::string_t& key) {
         Frame& frame = open_.back();
-        auto& members = frame.node->get_ref<Json::object_t&>();
-        const auto [it, added] = frame.keys.try_emplace(key, members.size());
-        if (added) members.emplace_back(key, nullptr);
-        pendingMember_ = &(members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+        const auto [it, added] = frame.keys.try_emplace(key, frame.members.size());
+        if (added) frame.members.emplace_back(key, nullptr);
+        pendingMember_ = &frame.members[it->second].second;
         return true;
     }
     bool end_object() {
+        Frame& frame = open_.back();
+        auto& members = frame.node->get_ref<Json::object_t&>();
+        members.reserve(frame.members.size());
+        for (auto& [key, value] : frame.members)
+            members.emplace_back(std::move(key), std::move(value));
         open_.pop_back();
         return true;
     }
     bool start_array(std::size_t) {
         Json* node = put(Json::array());
-        open_.push_back({node, {}});
+        open_.push_back({node, {}, {}});
         return true;
     }
     bool end_array() {
@@ -61,12 +67,13 @@ public:
 private:
     struct Frame {
         Json* node;
-        std::map<std::string, std::size_t> keys;  // objects only: key → member index
+        std::map<std::string, std::size_t> keys;  // objects only: key → index in `members`
+        std::vector<std::pair<std::string, Json>> members;  // objects only, until they close
     };
 
     // Places a value where the text has it: the root, the next array element, or the member
-    // whose key came last. The node stays valid while it is open: a container only grows while
-    // it is the innermost open one.
+    // whose key came last. The node stays valid while it is open: a container, or an object's
+    // list of members, only grows while it is the innermost open one.
     Json* put(Json value) {
         if (open_.empty()) {
             root_ = std::move(value);
