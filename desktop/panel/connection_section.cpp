@@ -1,3 +1,4 @@
+// The connection section's rows: each a builder of its own, called in the order they show.
 #include "desktop/panel/connection_section.h"
 
 #include <QHBoxLayout>
@@ -7,8 +8,8 @@
 #include "core/document/connections.h"
 #include "core/document/editing.h"
 #include "core/solver/loads.h"
-#include "desktop/state/app_state.h"
 #include "desktop/rules/panel_rules.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 
@@ -66,43 +67,68 @@ void ConnectionSection::rebuild() {
     const Document& doc = state_.document();
     const ObjectId id = object->id;
     const Kind kind = document::kindOf(*object);
-    AppState* state = &state_;
     addHeading(QStringLiteral("Connection properties"));
 
     if (id == doc.rootId) {
-        add(new Remark(
-            [] { return std::string("This is the driver: it can be changed but not removed."); },
-            RemarkStyle::Note, this));
-        for (const char* axis : {"x", "y"}) {
-            const bool isX = axis[0] == 'x';
-            QuantitySpec position{
-                .label = isX ? QStringLiteral("X position:") : QStringLiteral("Y position:"),
-                .rules = {.quantity = units::Quantity::Length},
-                .get =
-                    [state, id, isX] {
-                        const Object* o = objectIn(*state, id);
-                        if (!o) return kNoNumber;
-                        return (isX ? o->x : o->y).value_or(0);
-                    },
-                .set =
-                    [state, id, isX, key = fieldKey(id, axis)](double v, bool) {
-                        state->edit(key, [&](Document& d) {
-                            if (Object* o = document::findObject(d, id)) (isX ? o->x : o->y) = v;
-                        });
-                    },
-            };
-            limitTo(position.rules, document::Field::Position);
-            addQuantity(std::move(position));
-        }
-        if (document::isWheelSet(kind))
-            addQuantity(placementAngleSpec(state_, id, QStringLiteral("Direction:"),
-                                           QStringLiteral("Direction of the second wheel")));
+        addDriverNote();
+        addPositionRow(id, "x");
+        addPositionRow(id, "y");
+        if (document::isWheelSet(kind)) addDirectionRow(id);
         return;
     }
-
     const Object* parent = document::parentOf(doc, id);
     if (!parent) return;
-    const ObjectId parentId = parent->id;
+    const Kind parentKind = document::kindOf(*parent);
+    addParentRow(*parent);
+    addConnectionRow(id, parentKind, kind);
+    addLoadShareRow(id);
+    if (parentKind == Kind::Rack)
+        addContactDistanceRow(id);
+    else if (object->connection == document::Connection::Mesh)
+        addConnectionAngleRow(id);
+    else if (document::isWheelSet(kind))
+        addDirectionRow(id);
+    else if (kind == Kind::Gear || kind == Kind::Internal)
+        addAxlePhaseRow(id);
+}
+
+void ConnectionSection::addDriverNote() {
+    add(new Remark(
+        [] { return std::string("This is the driver: it can be changed but not removed."); },
+        RemarkStyle::Note, this));
+}
+
+void ConnectionSection::addPositionRow(ObjectId id, const char* axis) {
+    AppState* state = &state_;
+    const bool isX = axis[0] == 'x';
+    QuantitySpec position{
+        .label = isX ? QStringLiteral("X position:") : QStringLiteral("Y position:"),
+        .rules = {.quantity = units::Quantity::Length},
+        .get =
+            [state, id, isX] {
+                const Object* o = objectIn(*state, id);
+                if (!o) return kNoNumber;
+                return (isX ? o->x : o->y).value_or(0);
+            },
+        .set =
+            [state, id, isX, key = fieldKey(id, axis)](double v, bool) {
+                state->edit(key, [&](Document& d) {
+                    if (Object* o = document::findObject(d, id)) (isX ? o->x : o->y) = v;
+                });
+            },
+    };
+    limitTo(position.rules, document::Field::Position);
+    addQuantity(std::move(position));
+}
+
+void ConnectionSection::addDirectionRow(ObjectId id) {
+    addQuantity(placementAngleSpec(state_, id, QStringLiteral("Direction:"),
+                                   QStringLiteral("Direction of the second wheel")));
+}
+
+void ConnectionSection::addParentRow(const Object& parent) {
+    AppState* state = &state_;
+    const ObjectId parentId = parent.id;
     auto* parentRow = new QWidget(this);
     auto* row = new QHBoxLayout(parentRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +137,7 @@ void ConnectionSection::rebuild() {
     row->addWidget(label);
     row->addWidget(new QLabel(QStringLiteral("#%1 %2")
                                   .arg(parentId.value)
-                                  .arg(qs(document::typeName(document::kindOf(*parent)))),
+                                  .arg(qs(document::typeName(document::kindOf(parent)))),
                               parentRow),
                    1);
     auto* select = new QPushButton(QStringLiteral("Select"), parentRow);
@@ -119,8 +145,10 @@ void ConnectionSection::rebuild() {
     connect(select, &QPushButton::clicked, this, [state, parentId] { state->select(parentId); });
     row->addWidget(select);
     addWidget(parentRow);
+}
 
-    const Kind parentKind = document::kindOf(*parent);
+void ConnectionSection::addConnectionRow(ObjectId id, Kind parentKind, Kind kind) {
+    AppState* state = &state_;
     add(new RadioGroup(
         QStringLiteral("Connection:"),
         {{"axle", QStringLiteral("Axle"), QStringLiteral("Shares the parent's axle")},
@@ -142,7 +170,10 @@ void ConnectionSection::rebuild() {
             return OptionState{.off = true, .reason = QStringLiteral("Not possible for this pair")};
         },
         this));
+}
 
+void ConnectionSection::addLoadShareRow(ObjectId id) {
+    AppState* state = &state_;
     QuantitySpec share{
         .label = QStringLiteral("Load share:"),
         .rules = {.quantity = units::Quantity::Percent,
@@ -165,39 +196,39 @@ void ConnectionSection::rebuild() {
     };
     limitTo(share.rules, document::Field::LoadShare);
     addQuantity(std::move(share));
+}
 
-    const bool mesh = object->connection == document::Connection::Mesh;
-    if (parentKind == Kind::Rack) {
-        QuantitySpec distance{
-            .label = QStringLiteral("Contact distance:"),
-            .rules = {.quantity = units::Quantity::Length,
-                      .drag = DragRange{.min = -200, .max = 200}},
-            .get =
-                [state, id] {
-                    const Object* o = objectIn(*state, id);
-                    return o ? o->angle : kNoNumber;
-                },
-            .set =
-                [state, id](double v, bool) {
-                    state->edit(fieldKey(id, "angle"), [&](Document& d) {
-                        if (Object* o = document::findObject(d, id)) o->angle = v;
-                    });
-                },
-            .title = QStringLiteral("Distance along the rack from the parent gear's contact "
-                                    "point (negative: the other side)"),
-        };
-        limitTo(distance.rules, document::Field::ContactDistance);
-        addQuantity(std::move(distance));
-    } else if (mesh) {
-        addQuantity(placementAngleSpec(state_, id, QStringLiteral("Connection angle:"), {}));
-    } else if (document::isWheelSet(kind)) {
-        addQuantity(placementAngleSpec(state_, id, QStringLiteral("Direction:"),
-                                       QStringLiteral("Direction of the second wheel")));
-    } else if (kind == Kind::Gear || kind == Kind::Internal) {
-        addQuantity(placementAngleSpec(
-            state_, id, QStringLiteral("Axle phase:"),
-            QStringLiteral("Rotation offset relative to the parent on the shared axle")));
-    }
+void ConnectionSection::addContactDistanceRow(ObjectId id) {
+    AppState* state = &state_;
+    QuantitySpec distance{
+        .label = QStringLiteral("Contact distance:"),
+        .rules = {.quantity = units::Quantity::Length, .drag = DragRange{.min = -200, .max = 200}},
+        .get =
+            [state, id] {
+                const Object* o = objectIn(*state, id);
+                return o ? o->angle : kNoNumber;
+            },
+        .set =
+            [state, id](double v, bool) {
+                state->edit(fieldKey(id, "angle"), [&](Document& d) {
+                    if (Object* o = document::findObject(d, id)) o->angle = v;
+                });
+            },
+        .title = QStringLiteral("Distance along the rack from the parent gear's contact "
+                                "point (negative: the other side)"),
+    };
+    limitTo(distance.rules, document::Field::ContactDistance);
+    addQuantity(std::move(distance));
+}
+
+void ConnectionSection::addConnectionAngleRow(ObjectId id) {
+    addQuantity(placementAngleSpec(state_, id, QStringLiteral("Connection angle:"), {}));
+}
+
+void ConnectionSection::addAxlePhaseRow(ObjectId id) {
+    addQuantity(placementAngleSpec(
+        state_, id, QStringLiteral("Axle phase:"),
+        QStringLiteral("Rotation offset relative to the parent on the shared axle")));
 }
 
 }  // namespace dentara::ui

@@ -1,3 +1,5 @@
+// The rows of each drive: its heading, speed, load, "Remove drive" and note, each a builder of
+// its own.
 #include "desktop/panel/drives_section.h"
 
 #include <QLabel>
@@ -58,12 +60,18 @@ void DrivesSection::rebuild() {
 
 void DrivesSection::addDrive(std::size_t index) {
     const Document& doc = state_.document();
-    const Drive& drive = doc.drives[index];
+    if (doc.drives.size() > 1) addHeading(driveHeading(doc, index));
+    addSpeedRow(index);
+    addLoadRow(index);
+    if (index > 0) addRemoveDriveButton(index);
+    addDriveNote(index);
+}
+
+// Speed, with Shift on drive 1 meant for the selected object.
+void DrivesSection::addSpeedRow(std::size_t index) {
+    const Drive& drive = state_.document().drives[index];
     const DriveId id = drive.id;
     AppState* state = &state_;
-    if (doc.drives.size() > 1) addHeading(driveHeading(doc, index));
-
-    // Speed, with Shift on drive 1 meant for the selected object.
     QuantitySpec speed{
         .label = QStringLiteral("Speed:"),
         .rules = {.quantity = units::Quantity::Speed,
@@ -94,8 +102,13 @@ void DrivesSection::addDrive(std::size_t index) {
     };
     limitTo(speed.rules, document::Field::Rpm);
     addQuantity(std::move(speed));
+}
 
-    // Load: the torque/power choice, then drive 1's load or what drive 1 asks of a member.
+// The torque/power choice, laid out inside the load field and refreshed with the rows.
+RadioGroup* DrivesSection::addLoadModeChoice(std::size_t index) {
+    const Drive& drive = state_.document().drives[index];
+    const DriveId id = drive.id;
+    AppState* state = &state_;
     auto* mode = new RadioGroup(
         {}, {{"torque", QStringLiteral("Torque")}, {"power", QStringLiteral("Power")}},
         [state, id] {
@@ -110,8 +123,16 @@ void DrivesSection::addDrive(std::size_t index) {
             });
         });
     mode->setFixedWidth(118);
-    fields_.push_back(mode);  // refreshed with the rows; laid out inside the load field
+    fields_.push_back(mode);
+    return mode;
+}
 
+// Load: the torque/power choice, then drive 1's load or what drive 1 asks of a member.
+void DrivesSection::addLoadRow(std::size_t index) {
+    RadioGroup* mode = addLoadModeChoice(index);
+    const Drive& drive = state_.document().drives[index];
+    const DriveId id = drive.id;
+    AppState* state = &state_;
     const bool power = drive.load.mode == document::LoadMode::Power;
     QuantitySpec load{
         .label = QStringLiteral("Load:"),
@@ -142,13 +163,20 @@ void DrivesSection::addDrive(std::size_t index) {
         };
     }
     addQuantity(std::move(load));
+}
 
-    if (index > 0)
-        addButton(QStringLiteral("Remove drive"), QStringLiteral("The member becomes fixed again"),
-                  [state, id] {
-                      state->edit("removeDrive",
-                                  [&](Document& doc) { document::removeDrive(doc, id); });
-                  });
+void DrivesSection::addRemoveDriveButton(std::size_t index) {
+    const DriveId id = state_.document().drives[index].id;
+    AppState* state = &state_;
+    addButton(QStringLiteral("Remove drive"), QStringLiteral("The member becomes fixed again"),
+              [state, id] {
+                  state->edit("removeDrive",
+                              [&](Document& doc) { document::removeDrive(doc, id); });
+              });
+}
+
+void DrivesSection::addDriveNote(std::size_t index) {
+    AppState* state = &state_;
     add(new Remark(
         [state, index] {
             return solver::driveNote(state->loads(), index, state->unitContext()).value_or("");

@@ -13,7 +13,14 @@ public:
     void rebuild() override;
 
 private:
+    // The rows of drive `index` of the document: its heading when there are several, speed,
+    // load, "Remove drive" on a member's drive, and the note.
     void addDrive(std::size_t index);
+    void addSpeedRow(std::size_t index);
+    void addLoadRow(std::size_t index);
+    RadioGroup* addLoadModeChoice(std::size_t index);
+    void addRemoveDriveButton(std::size_t index);
+    void addDriveNote(std::size_t index);
 };
 
 }  // namespace dentara::ui

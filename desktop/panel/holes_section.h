@@ -4,10 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "core/catalogues/holes.h"
-#include "desktop/rules/panel_rules.h"
 #include "desktop/panel/section.h"
+#include "desktop/rules/panel_rules.h"
 
 namespace dentara::ui {
 
@@ -25,7 +26,31 @@ public:
     void rebuild() override;
 
 private:
+    // The editors of each kind: a chain or belt set's `chain` tells which of the two it is.
+    void addGearHoles(ObjectId id);
+    void addInternalHoles(ObjectId id);
+    void addPlanetaryHoles(ObjectId id);
+    void addWheelSetHoles(ObjectId id, std::size_t wheel, bool chain);
+
+    // The type, then the rows the type takes.
     void addHoleEditor(ObjectId id, const QString& title, RecordRef<document::Hole> ref);
+    struct HoleEdit;
+    HoleEdit holeEdit(ObjectId id, const QString& title, RecordRef<document::Hole> ref);
+    void addHoleTypeRow(const HoleEdit& edit);
+    // A length field on one entry of the hole; `get` gives what it shows while it is absent.
+    void addHoleLengthRow(const HoleEdit& edit, QString label,
+                          std::function<double(const document::Hole&)> get,
+                          std::function<void(document::Hole&, double)> set,
+                          std::optional<DragRange> drag, QString title = {});
+    void addHoleDiameterRow(const HoleEdit& edit);
+    void addFlatRow(const HoleEdit& edit, document::HoleType type);  // D or double D
+    void addAcrossFlatsRow(const HoleEdit& edit);                    // hex or square
+    void addNutTrapRows(const HoleEdit& edit);
+    void addNutSizeRow(const HoleEdit& edit);
+    void addNutCountRow(const HoleEdit& edit);
+    void addHoleRotationRow(const HoleEdit& edit);
+    void addKeywayNote();
+
     // `band` gives the free band of the moment; `holes` the hole set the geometry built for the
     // record (null when none); `hubRemark` the text under a chain wheel's fields ("" for none).
     void addScrewEditor(ObjectId id, const QString& title, RecordRef<document::Screws> ref,

@@ -15,8 +15,28 @@ public:
 
 private:
     void addGearFields(ObjectId id, bool internal);
+    void addGearTeethRow(ObjectId id);  // Shift keeps the pitch diameter
+    void addPitchDiameterRow(ObjectId id);
+    void addShiftEnterNote();
+    void addProfileShiftRow(ObjectId id);  // with "No undercut"
+    void addGearBacklashRow(ObjectId id);
+    void addRimRow(ObjectId id);  // internal gears
+
     void addRackFields(ObjectId id);
+    void addRackEndsRow(ObjectId id);    // fade, cut or a length
+    void addRackLengthRow(ObjectId id);  // a rack of a length: its teeth
+    void addEndMarginRow(ObjectId id);   // the others: how far past the contacts they reach
+    void addBodyHeightRow(ObjectId id);
+
     void addPlanetaryFields(ObjectId id);
+    // `field`: SunTeeth, PlanetTeeth or RingTeeth.
+    void addSetTeethRow(ObjectId id, document::Field field);
+    void addPlanetCountRow(ObjectId id);
+    void addAutoShiftRow(ObjectId id);
+    void addSetBacklashRow(ObjectId id);
+    void addRingRimRow(ObjectId id);
+    void addRoleRow(ObjectId id, document::Member member, const QString& label);
+
     void addChainFields(ObjectId id);
     void addBeltFields(ObjectId id);
     void addWheelDistance(ObjectId id, QString title);
