@@ -101,18 +101,22 @@ std::string objectStem(const ExportInput& input, const document::Object& o) {
 // STL or OBJ of the selected object at rest. The result is empty when no part has a sound
 // solid; the warnings name the parts left out either way.
 std::pair<std::optional<ExportResult>, std::vector<std::string>> meshFile(const ExportInput& input,
-                                                                        Format format) {
-    const scene::SceneInput scene{.doc = input.doc, .geo = input.geo, .kin = input.kin,
+                                                                          Format format) {
+    const scene::SceneInput scene{.doc = input.doc,
+                                  .geo = input.geo,
+                                  .kin = input.kin,
                                   .units = {.unitSystem = unitsOf(input.doc.settings)}};
     scene::RecordNumbers numbers;
-    const std::vector<scene::ScenePart> parts = scene::composeScene(
-        scene, {.scope = scene::Scope::Selected, .ids = {}}, {}, {}, numbers);
+    const std::vector<scene::ScenePart> parts =
+        scene::composeScene(scene, {.scope = scene::Scope::Selected, .ids = {}}, {}, {}, numbers);
     const ExportOptions options = exportOptions(input.doc.settings);
     PrintLayout layout = layoutForPrint(parts, meshTolerance(options.tolerance));
     if (layout.parts.empty()) return {std::nullopt, std::move(layout.warnings)};
     std::ostringstream out;
-    if (format == Format::Stl) writeStl(out, layout.parts, options);
-    else writeObj(out, layout.parts, options);
+    if (format == Format::Stl)
+        writeStl(out, layout.parts, options);
+    else
+        writeObj(out, layout.parts, options);
     return {ExportResult{.name = exportName(input, ExportScope::Selected, formatName(format)),
                          .data = std::move(out).str(),
                          .type = std::string(mimeType(format)),

@@ -55,8 +55,7 @@ inline constexpr const char* kNothingToExport = "Nothing to export.";
 // as its closed solid laid out for printing; parts without a solid are skipped, parts whose
 // solid could not be closed are left out and named in `warnings`. Nothing when no part is
 // left.
-std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
-                                        ExportScope scope);
+std::optional<ExportResult> buildExport(const ExportInput& input, Format format, ExportScope scope);
 
 // The proposed name: "dn_gearset.svg" for everything (or with nothing selected), else named
 // after the selected object's kind and key figures ("dn_gear N15 M2 PA20.svg"). Characters of
@@ -65,8 +64,8 @@ std::optional<ExportResult> buildExport(const ExportInput& input, Format format,
 std::string exportName(const ExportInput& input, ExportScope scope, std::string_view extension);
 
 struct ExportOutcome {
-    Outcome outcome;                      // refused with kSelectFirst or kNothingToExport
-    std::optional<ExportResult> result;   // set exactly when outcome.ok
+    Outcome outcome;                     // refused with kSelectFirst or kNothingToExport
+    std::optional<ExportResult> result;  // set exactly when outcome.ok
     // The parts left out of a mesh file, also when nothing was left to export.
     std::vector<std::string> warnings{};
 };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "export/drawing.h"
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

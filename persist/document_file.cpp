@@ -8,8 +8,8 @@
 #include <charconv>
 
 #include "persist/dn2.h"
-#include "persist/hex.h"
 #include "persist/document_json.h"
+#include "persist/hex.h"
 #include "persist/json_text.h"
 #include "persist/json_value.h"
 #include "persist/loader.h"
@@ -169,8 +169,8 @@ std::string syntaxError(std::string_view text, std::size_t at, std::size_t line,
             ++column;  // the first byte of a character
         }
     }
-    const std::string where = at == text.size() ? "Unexpected end of text at line "
-                                                  : "Syntax error at line ";
+    const std::string where =
+        at == text.size() ? "Unexpected end of text at line " : "Syntax error at line ";
     return where + std::to_string(line) + ", column " + std::to_string(column) + ".";
 }
 
@@ -202,7 +202,8 @@ std::optional<ReadDocument> readDocumentText(std::string_view text) {
 
 ReadResult<ReadDocument> readDocumentExplained(std::string_view text) {
     if (text.size() > kMaxDocumentBytes)
-        return readFailure("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB.");
+        return readFailure("It is larger than " + std::to_string(kMaxDocumentBytes >> 20) +
+                           " MiB.");
     std::string repaired;  // only when the text is not valid UTF-8
     std::string_view valid = text;
     if (!isValidUtf8(text)) valid = repaired = repairUtf8(text);
@@ -214,8 +215,10 @@ ReadResult<ReadDocument> readDocumentExplained(std::string_view text) {
             // Neither form: say both, so plain text is not taken for a broken old code.
             std::string reason = std::move(converted.reason);
             if (!reason.empty()) reason.front() = static_cast<char>(std::tolower(reason.front()));
-            return readFailure("It is not a JSON object (it does not begin with \"{\"), nor a "
-                               "Dentara 2 code: " + reason);
+            return readFailure(
+                "It is not a JSON object (it does not begin with \"{\"), nor a "
+                "Dentara 2 code: " +
+                reason);
         }
         return readSuccess(ReadDocument{.document = std::move(*converted.value), .dn2 = true});
     }

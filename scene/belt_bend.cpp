@@ -10,8 +10,7 @@ BentVertex bendVertex(const Bend& bend, Vec3 position, Vec3 normal) {
     const Point n{t.y, -t.x};
     const Point placed = at.point + n * position.y;
     const Point turned = t * normal.x + n * normal.y;
-    return {.position = {placed.x, placed.y, position.z},
-            .normal = {turned.x, turned.y, normal.z}};
+    return {.position = {placed.x, placed.y, position.z}, .normal = {turned.x, turned.y, normal.z}};
 }
 
 }  // namespace dentara::scene

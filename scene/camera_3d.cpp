@@ -26,9 +26,13 @@ constexpr double kSnapTarget = 1e-6;
 constexpr double kPreviewFactor = 5;
 constexpr double kPreviewFloor = 0.01;
 
-double easeOut(double r) { return 1 - std::pow(1 - r, 3); }
+double easeOut(double r) {
+    return 1 - std::pow(1 - r, 3);
+}
 
-Vec3 lerp(Vec3 a, Vec3 b, double t) { return a + (b - a) * t; }
+Vec3 lerp(Vec3 a, Vec3 b, double t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -37,7 +41,9 @@ Vec3 normalized(Vec3 a) {
     return n > 0 ? a * (1 / n) : Vec3{};
 }
 
-Mat4 identityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Mat4 identityMatrix() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 Mat4 multiply(const Mat4& a, const Mat4& b) {
     Mat4 m{};
@@ -63,9 +69,13 @@ CameraBasis cameraBasis(const Camera& cam) {
     return {.back = {cp * sy, -cp * cy, sp}, .right = {cy, sy, 0}, .up = {-sp * sy, sp * cy, cp}};
 }
 
-Vec3 eyeOf(const Camera& cam) { return cam.target + cameraBasis(cam).back * cam.dist; }
+Vec3 eyeOf(const Camera& cam) {
+    return cam.target + cameraBasis(cam).back * cam.dist;
+}
 
-double halfHeight(const Camera& cam) { return cam.dist * std::tan(cam.fov / 2); }
+double halfHeight(const Camera& cam) {
+    return cam.dist * std::tan(cam.fov / 2);
+}
 
 double pixelSize(const Camera& cam, double heightPx) {
     return 2 * halfHeight(cam) / std::max(1.0, heightPx);
@@ -78,8 +88,8 @@ Mat4 viewMatrix(const Camera& cam) {
     Vec3 s = normalized(cross(f, {0, 0, 1}));
     if (length(s) == 0) s = cameraBasis(cam).right;  // looking straight down or up
     const Vec3 u = cross(s, f);
-    return {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
-            -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
+    return {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
+            s.z, u.z, -f.z, 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
 }
 
 Mat4 projectionMatrix(const Camera& cam, double aspect) {
@@ -87,13 +97,12 @@ Mat4 projectionMatrix(const Camera& cam, double aspect) {
     if (cam.ortho) {
         const double t = halfHeight(cam), r = t * aspect;
         const double n = -kOrthoDepth * d, f = kOrthoDepth * d;
-        return {1 / r, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -2 / (f - n), 0,
-                0, 0, -(f + n) / (f - n), 1};
+        return {1 / r, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
     }
     const double n = kNear * d, f = kFar * d;
     const double k = 1 / std::tan(cam.fov / 2);
-    return {k / aspect, 0, 0, 0, 0, k, 0, 0, 0, 0, (f + n) / (n - f), -1,
-            0, 0, 2 * f * n / (n - f), 0};
+    return {k / aspect,          0, 0, 0, 0, k, 0, 0, 0, 0, (f + n) / (n - f), -1, 0, 0,
+            2 * f * n / (n - f), 0};
 }
 
 Ray pointerRay(const Camera& cam, double u, double v, double width, double height) {

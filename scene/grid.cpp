@@ -22,7 +22,7 @@ std::array<std::vector<double>, 3> linesAlong(double lo, double hi, double step,
     const auto last = static_cast<long long>(std::floor(hi / step));
     for (long long k = first; k <= last; ++k) {
         const long long j = ((k % n) + n) % n;
-        const GridLine kind = j == 0                          ? GridLine::Major
+        const GridLine kind = j == 0                       ? GridLine::Major
                               : (n % 2 == 0 && j == n / 2) ? GridLine::Mid
                                                            : GridLine::Minor;
         out[static_cast<std::size_t>(kind)].push_back(static_cast<double>(k) * step);
@@ -45,7 +45,8 @@ GridSpacing gridSpacing(double px, bool metric) {
 GridLines gridLines(const Box& visible, GridSpacing spacing) {
     const int n = std::max(1, spacing.subdivisions);
     const double step = spacing.major / n;
-    return {linesAlong(visible.x0, visible.x1, step, n), linesAlong(visible.y0, visible.y1, step, n)};
+    return {linesAlong(visible.x0, visible.x1, step, n),
+            linesAlong(visible.y0, visible.y1, step, n)};
 }
 
 }  // namespace dentara::scene

@@ -183,11 +183,13 @@ std::optional<Handle> projectHandle(const Mat4& viewProjection, Vec3 centre, dou
     const auto c = toScreen(centre);
     const auto edge = toScreen(centre + Vec3{radius, 0, 0});
     if (!c || !edge) return std::nullopt;
-    return Handle{.centre = *c, .radius = std::hypot(edge->x - c->x, edge->y - c->y),
-                  .planeZ = centre.z};
+    return Handle{
+        .centre = *c, .radius = std::hypot(edge->x - c->x, edge->y - c->y), .planeZ = centre.z};
 }
 
-double handleHitRadius(const Handle& handle) { return std::max(kHandleReach, handle.radius); }
+double handleHitRadius(const Handle& handle) {
+    return std::max(kHandleReach, handle.radius);
+}
 
 std::optional<std::size_t> handleAt(std::span<const Handle> handles, Point pixel) {
     std::optional<std::size_t> best;

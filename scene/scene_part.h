@@ -12,8 +12,8 @@
 #include "core/common/ids.h"
 #include "core/common/point.h"
 #include "core/document/parameters.h"
-#include "core/solver/placement.h"
 #include "core/mesh/wheel_sets.h"
+#include "core/solver/placement.h"
 #include "scene/decor.h"
 
 namespace dentara::scene {

@@ -31,7 +31,9 @@ Rect visibleRect(int W, int H) {
     return {-kScreenPathMargin, -kScreenPathMargin, W + kScreenPathMargin, H + kScreenPathMargin};
 }
 
-double scaleOf(const ScreenTransform& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
+double scaleOf(const ScreenTransform& t) {
+    return std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+}
 
 // The inverse map; the identity for a singular transform (never made by the stage).
 ScreenTransform inverse(const ScreenTransform& t) {
@@ -92,7 +94,7 @@ Point apply(const ScreenTransform& t, Point p) {
 }
 
 ScreenTransform compose(const ScreenTransform& t, const ScreenTransform& u) {
-    return {t.a * u.a + t.c * u.b, t.b * u.a + t.d * u.b, t.a * u.c + t.c * u.d,
+    return {t.a * u.a + t.c * u.b, t.b * u.a + t.d * u.b,       t.a * u.c + t.c * u.d,
             t.b * u.c + t.d * u.d, t.a * u.e + t.c * u.f + t.e, t.b * u.e + t.d * u.f + t.f};
 }
 

@@ -91,22 +91,24 @@ void planetaryDimensions(DimensionOverlay& overlay, const solver::ObjectState& s
 
 }  // namespace
 
-ObjectClasses classesOf(const document::Document& doc, const solver::Kinematics& kin,
-                        ObjectId id) {
+ObjectClasses classesOf(const document::Document& doc, const solver::Kinematics& kin, ObjectId id) {
     ObjectClasses c;
     const std::optional<ObjectId> selected =
         doc.selectedId && document::findObject(doc, *doc.selectedId) ? doc.selectedId
-                                                                        : std::nullopt;
+                                                                     : std::nullopt;
     c.selected = selected == id;
     if (selected) {
         const document::Object* self = document::findObject(doc, id);
         const document::Object* parent = document::parentOf(doc, *selected);
-        c.related = c.selected || (self && self->parentId == selected) ||
-                    (parent && parent->id == id);
+        c.related =
+            c.selected || (self && self->parentId == selected) || (parent && parent->id == id);
     }
     switch (doc.settings.visibility) {
-        case document::Visibility::All: break;
-        case document::Visibility::Object: c.dimmed = !c.selected; break;
+        case document::Visibility::All:
+            break;
+        case document::Visibility::Object:
+            c.dimmed = !c.selected;
+            break;
         case document::Visibility::Level: {
             const auto levelOf = [&kin](ObjectId of) {
                 const solver::ObjectState* s = solver::stateOf(kin, of);

@@ -48,10 +48,12 @@ bool nearLoop(const Polyline& loop, Point p, double reach) {
     return false;
 }
 
-bool isPlanet(std::string_view member) { return member.starts_with("planet:"); }
+bool isPlanet(std::string_view member) {
+    return member.starts_with("planet:");
+}
 
-std::optional<Hit> hitObject(const ObjectDrawing& d, const ObjectPose& pose, Point world,
-                             double px, bool stopped) {
+std::optional<Hit> hitObject(const ObjectDrawing& d, const ObjectPose& pose, Point world, double px,
+                             bool stopped) {
     if (d.rack && pose.rack) {
         const solver::RackFrame& f = pose.rack->frame;
         const Point q{dot(world - f.origin, f.ex), dot(world - f.origin, f.ey)};
@@ -77,7 +79,9 @@ std::optional<Hit> hitObject(const ObjectDrawing& d, const ObjectPose& pose, Poi
         if (m.r > 0 && !(stopped && isPlanet(w.decor.member))) {
             const double reach = m.r + (stopped ? kMarkerReach * px : 0);
             if (distance(q, {m.x, m.y}) <= reach)
-                return Hit{.id = d.id, .wheel = static_cast<int>(i), .marker = true,
+                return Hit{.id = d.id,
+                           .wheel = static_cast<int>(i),
+                           .marker = true,
                            .member = w.decor.member.empty() ? "body" : w.decor.member};
         }
         if (insideEvenOdd(w.outline, q)) return Hit{.id = d.id, .wheel = static_cast<int>(i)};
@@ -92,8 +96,8 @@ Point screenOriented(const Viewport& view, Point pixel) {
 
 }  // namespace
 
-std::optional<Hit> hitTest(const StageScene& scene, std::span<const ObjectPose> poses,
-                           Point world, double px, bool stopped) {
+std::optional<Hit> hitTest(const StageScene& scene, std::span<const ObjectPose> poses, Point world,
+                           double px, bool stopped) {
     const std::size_t n = std::min(scene.objects.size(), poses.size());
     for (std::size_t i = n; i-- > 0;)
         if (const auto hit = hitObject(*scene.objects[i].drawing, poses[i], world, px, stopped))
@@ -101,7 +105,9 @@ std::optional<Hit> hitTest(const StageScene& scene, std::span<const ObjectPose> 
     return std::nullopt;
 }
 
-bool isDrag(Point pressPixel, Point pixel) { return distance(pressPixel, pixel) > kDragThreshold; }
+bool isDrag(Point pressPixel, Point pixel) {
+    return distance(pressPixel, pixel) > kDragThreshold;
+}
 
 double wheelFactor(double delta, bool ctrl) {
     return std::exp(delta * (ctrl ? kPinchZoomRate : kWheelZoomRate));

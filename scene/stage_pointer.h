@@ -31,8 +31,8 @@ inline constexpr double kMarkerReach = 7;
 // What lies under the pointer.
 struct Hit {
     ObjectId id{};
-    int wheel = -1;       // the wheel whose body or marker was hit; -1 for links, belts, racks
-    bool marker = false;  // a first-tooth marker
+    int wheel = -1;        // the wheel whose body or marker was hit; -1 for links, belts, racks
+    bool marker = false;   // a first-tooth marker
     std::string member{};  // the marker's member: "body", "ring", "sun", "planet:" index, "A", "B"
     friend bool operator==(const Hit&, const Hit&) = default;
 };
@@ -42,8 +42,8 @@ struct Hit {
 // links and belts above their wheels. While `stopped`, markers reach kMarkerReach pixels (`px`
 // mm each) further, except a planet's, which lets the pointer through. Guides, labels, centre
 // marks and hubs do not catch the pointer.
-std::optional<Hit> hitTest(const StageScene& scene, std::span<const ObjectPose> poses,
-                           Point world, double px, bool stopped);
+std::optional<Hit> hitTest(const StageScene& scene, std::span<const ObjectPose> poses, Point world,
+                           double px, bool stopped);
 
 // Whether the pointer has gone more than kDragThreshold pixels from the press.
 bool isDrag(Point pressPixel, Point pixel);

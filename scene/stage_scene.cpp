@@ -203,11 +203,11 @@ std::optional<ObjectDrawing> buildDrawing(const document::Object& object,
                 if (!g.set || !state.planetary) return;
                 const solver::PlanetarySet& set = *g.set;
                 d.wheels.push_back(wheelDrawing(withHoles(set.ring.loops, g.ringHoles),
-                                                set.ring.outline, set.ring.types,
-                                                decorAt(decor, 0), labels));
+                                                set.ring.outline, set.ring.types, decorAt(decor, 0),
+                                                labels));
                 d.wheels.push_back(wheelDrawing(withHoles(set.sun.loops, g.sunHoles),
-                                                set.sun.outline, set.sun.types,
-                                                decorAt(decor, 1), labels));
+                                                set.sun.outline, set.sun.types, decorAt(decor, 1),
+                                                labels));
                 const std::size_t planets =
                     std::min(g.angles.size(), state.planetary->planets.size());
                 for (std::size_t i = 0; i < planets; ++i)
@@ -273,15 +273,15 @@ StageScene syncScene(const StageScene& previous, const SceneInput& input) {
         const solver::ObjectState* state = solver::stateOf(input.kin, p.id);
         if (!object || geometry == input.geo.objects.end() || !state) continue;
         DrawingKey key = keyOf(*object, geometry->second, *state, input);
-        const auto old = std::find_if(
-            previous.objects.begin(), previous.objects.end(),
-            [&](const SceneEntry& e) { return e.drawing && e.drawing->id == p.id; });
+        const auto old =
+            std::find_if(previous.objects.begin(), previous.objects.end(),
+                         [&](const SceneEntry& e) { return e.drawing && e.drawing->id == p.id; });
         if (old != previous.objects.end() && old->key == key) {
             scene.objects.push_back({std::move(key), old->drawing, p.level});
             continue;
         }
-        auto drawing = buildDrawing(*object, geometry->second, *state, input.units,
-                                    input.doc.settings.labels);
+        auto drawing =
+            buildDrawing(*object, geometry->second, *state, input.units, input.doc.settings.labels);
         if (!drawing) continue;
         scene.objects.push_back(
             {std::move(key), std::make_shared<const ObjectDrawing>(std::move(*drawing)), p.level});
@@ -318,10 +318,10 @@ ObjectPose poseOf(const ObjectDrawing& drawing, double angle, const solver::Obje
         pose.wheels.push_back({{ws.bx, ws.by}, valueAt(ws.b, thetas)});
         pose.set = Place{centre, angle};
         const double chain = valueAt(ws.chain, thetas);
-        const solver::DrivePath* path = drawing.chain ? &drawing.chain->path
+        const solver::DrivePath* path = drawing.chain  ? &drawing.chain->path
                                         : drawing.belt ? &drawing.belt->path
                                                        : nullptr;
-        const int count = drawing.chain ? drawing.chain->count
+        const int count = drawing.chain  ? drawing.chain->count
                           : drawing.belt ? drawing.belt->count
                                          : 0;
         if (path && count > 0) {

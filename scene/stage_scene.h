@@ -17,9 +17,9 @@
 #include "core/document/document.h"
 #include "core/geometry/curves.h"
 #include "core/geometry/rack.h"
+#include "core/mesh/wheel_sets.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
-#include "core/mesh/wheel_sets.h"
 #include "scene/compose.h"
 #include "scene/decor.h"
 #include "scene/rack_view.h"
@@ -40,10 +40,10 @@ Construction constructionOf(const geometry::Segments& segments, const geometry::
 
 // One wheel in its own frame (origin on the axis, x along its angle 0).
 struct WheelDrawing {
-    std::vector<Loop> body{};   // outline loops, then hole loops: filled even-odd
+    std::vector<Loop> body{};  // outline loops, then hole loops: filled even-odd
     Construction construction{};
-    Decor decor{};                // the label is none while labels are off; hub set on chain wheels
-    std::vector<Polyline> label{};  // the label's strokes along its arc
+    Decor decor{};  // the label is none while labels are off; hub set on chain wheels
+    std::vector<Polyline> label{};    // the label's strokes along its arc
     std::vector<Polyline> outline{};  // the body flattened for hit testing, closed polygons
     double extent = 0;  // the largest distance from the axis of anything drawn (wheelExtent)
     friend bool operator==(const WheelDrawing&, const WheelDrawing&) = default;
@@ -64,7 +64,7 @@ struct RackDrawing {
     Polyline outline{};  // `body` flattened for hit testing
     Construction construction{};
     std::optional<RackConstruction> clip{};  // endless racks: the construction's teeth and box
-    double fade = 0;                          // "fade": the ramp's inner fraction q
+    double fade = 0;                         // "fade": the ramp's inner fraction q
     friend bool operator==(const RackDrawing&, const RackDrawing&) = default;
 };
 
@@ -72,21 +72,21 @@ struct RackDrawing {
 struct ChainDrawing {
     solver::DrivePath path{};
     int count = 0;
-    std::vector<Loop> outerLink{};  // even links: the outer plate
-    std::vector<Loop> innerLink{};  // odd links: the inner plate, then roller and pin at 0 and p
+    std::vector<Loop> outerLink{};     // even links: the outer plate
+    std::vector<Loop> innerLink{};     // odd links: the inner plate, then roller and pin at 0 and p
     std::array<Polyline, 2> plates{};  // outer and inner plate flattened for hit testing
-    Polyline pitchLoop{};           // closed, first point not repeated
+    Polyline pitchLoop{};              // closed, first point not repeated
     friend bool operator==(const ChainDrawing&, const ChainDrawing&) = default;
 };
 
 // A belt, in the set's frame.
 struct BeltDrawing {
     solver::DrivePath path{};
-    int count = 0;         // belt teeth; 0 for a flat belt
+    int count = 0;  // belt teeth; 0 for a flat belt
     bool flat = false;
-    double back = 0;       // band width, mm
-    Polyline band{};       // the band's middle line, closed
-    Loop tooth{};          // toothed belts: the tooth, x along the belt and y towards the wheels
+    double back = 0;          // band width, mm
+    Polyline band{};          // the band's middle line, closed
+    Loop tooth{};             // toothed belts: the tooth, x along the belt and y towards the wheels
     double stripeRadius = 0;  // flat belts: the stripe travels chainParam × this, mm
     Polyline pitchLoop{};
     friend bool operator==(const BeltDrawing&, const BeltDrawing&) = default;
@@ -160,19 +160,19 @@ struct Place {
 
 struct RackPlace {
     solver::RackFrame frame{};
-    double shift = 0;     // "length": the wrapped shift of the whole rack; endless: T mod p
-    Polyline body{};      // endless racks: the body through the window at this slide
+    double shift = 0;  // "length": the wrapped shift of the whole rack; endless: T mod p
+    Polyline body{};   // endless racks: the body through the window at this slide
     friend bool operator==(const RackPlace&, const RackPlace&) = default;
 };
 
 // Where the pieces of one object stand at some drive angles.
 struct ObjectPose {
-    std::vector<Place> wheels{};        // world
-    std::optional<Place> carrier{};     // world
+    std::vector<Place> wheels{};     // world
+    std::optional<Place> carrier{};  // world
     std::optional<RackPlace> rack{};
-    std::optional<Place> set{};         // chain and belt sets: wheel A's axis, turned by ψ
-    std::vector<Place> links{};         // chain links or belt teeth, in the set's frame
-    double stripe = 0;                  // flat belts: the stripe's dash offset, mm
+    std::optional<Place> set{};  // chain and belt sets: wheel A's axis, turned by ψ
+    std::vector<Place> links{};  // chain links or belt teeth, in the set's frame
+    double stripe = 0;           // flat belts: the stripe's dash offset, mm
     friend bool operator==(const ObjectPose&, const ObjectPose&) = default;
 };
 

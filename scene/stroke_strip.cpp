@@ -12,8 +12,9 @@ namespace dentara::scene {
 namespace {
 
 // The font has no "%": the read-out's own glyph, 5 units wide.
-const std::vector<Polyline> kPercentStrokes = {
-    {{0, 7}, {1, 8}, {2, 7}, {1, 6}, {0, 7}}, {{3, 3}, {4, 4}, {5, 3}, {4, 2}, {3, 3}}, {{0, 2}, {5, 8}}};
+const std::vector<Polyline> kPercentStrokes = {{{0, 7}, {1, 8}, {2, 7}, {1, 6}, {0, 7}},
+                                               {{3, 3}, {4, 4}, {5, 3}, {4, 2}, {3, 3}},
+                                               {{0, 2}, {5, 8}}};
 constexpr int kPercentWidth = 5;
 constexpr int kBlankWidth = 3;
 constexpr int kGlyphGap = 2;

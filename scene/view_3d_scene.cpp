@@ -20,10 +20,13 @@ struct GuideStyle {
 
 GuideStyle guideStyle(GuideClass kind) {
     switch (kind) {
-        case GuideClass::Ref: return {0.5, 6, 4};
-        case GuideClass::Base: return {0.3, 2, 3};
+        case GuideClass::Ref:
+            return {0.5, 6, 4};
+        case GuideClass::Base:
+            return {0.3, 2, 3};
         case GuideClass::Tip:
-        case GuideClass::Root: break;
+        case GuideClass::Root:
+            break;
     }
     return {0.2, 1, 3};
 }
@@ -82,26 +85,35 @@ std::vector<DecorGroup> wheelDecorGroups(const Decor& decor, double tolerance) {
     for (const Guide& g : decor.guides) {
         if (!(g.radius > 0)) continue;
         const GuideStyle style = guideStyle(g.kind);
-        groups.push_back({.kind = DecorKind::Guides, .frame = DecorFrame::Pos, .alpha = style.alpha,
-                          .dashOn = style.on, .dashOff = style.off,
+        groups.push_back({.kind = DecorKind::Guides,
+                          .frame = DecorFrame::Pos,
+                          .alpha = style.alpha,
+                          .dashOn = style.on,
+                          .dashOff = style.off,
                           .lines = {circle({}, g.radius, circlePoints(g.radius, tolerance))}});
     }
     if (decor.mark > 0) {
         const double m = decor.mark, r = kMarkCircle * m;
-        groups.push_back({.kind = DecorKind::Marks, .frame = DecorFrame::Pos,
-                          .alpha = kCentreMarkAlpha,
-                          .lines = {{{-m, 0}, {m, 0}}, {{0, -m}, {0, m}},
-                                    circle({}, r, circlePoints(r, tolerance))}});
+        groups.push_back(
+            {.kind = DecorKind::Marks,
+             .frame = DecorFrame::Pos,
+             .alpha = kCentreMarkAlpha,
+             .lines = {
+                 {{-m, 0}, {m, 0}}, {{0, -m}, {0, m}}, circle({}, r, circlePoints(r, tolerance))}});
     }
     if (decor.marker.r > 0)
-        groups.push_back({.kind = DecorKind::Marks, .frame = DecorFrame::Spin, .alpha = 1,
+        groups.push_back({.kind = DecorKind::Marks,
+                          .frame = DecorFrame::Spin,
+                          .alpha = 1,
                           .triangles = diskTriangles({decor.marker.x, decor.marker.y},
                                                      decor.marker.r, kMarkerTriangles)});
     if (decor.label)
-        groups.push_back({.kind = DecorKind::Labels, .frame = DecorFrame::Spin, .alpha = 1,
-                          .lines = layoutArcText(decor.label->text, decor.label->radius,
-                                                 decor.label->size)
-                                       .lines});
+        groups.push_back(
+            {.kind = DecorKind::Labels,
+             .frame = DecorFrame::Spin,
+             .alpha = 1,
+             .lines =
+                 layoutArcText(decor.label->text, decor.label->radius, decor.label->size).lines});
     return groups;
 }
 
@@ -109,8 +121,11 @@ std::vector<DecorGroup> rackDecorGroups(const RackDecor& decor) {
     std::vector<DecorGroup> groups;
     for (const RackGuide& g : decor.rack) {
         const GuideStyle style = guideStyle(g.kind);
-        groups.push_back({.kind = DecorKind::Guides, .frame = DecorFrame::Pos, .alpha = style.alpha,
-                          .dashOn = style.on, .dashOff = style.off,
+        groups.push_back({.kind = DecorKind::Guides,
+                          .frame = DecorFrame::Pos,
+                          .alpha = style.alpha,
+                          .dashOn = style.on,
+                          .dashOff = style.off,
                           .lines = {{{decor.x0, g.y}, {decor.x1, g.y}}}});
     }
     return groups;

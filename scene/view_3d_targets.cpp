@@ -6,7 +6,9 @@
 
 namespace dentara::scene {
 
-double topFace(const ScenePart& part) { return part.topZ.value_or(solidThickness(part) / 2); }
+double topFace(const ScenePart& part) {
+    return part.topZ.value_or(solidThickness(part) / 2);
+}
 
 Vec3 markerCentre(const ScenePart& part, double top) {
     const double turn = part.pose.rot + top;
@@ -42,7 +44,9 @@ ViewTargets viewTargets(std::span<const ScenePart> parts, std::span<const SolidE
     for (std::size_t i = 0; i < n; ++i) {
         const ScenePart& part = parts[i];
         const PartBounds& bounds = solids[i].bounds;
-        out.targets.push_back({.id = part.id, .pose = part.pose, .bounds = bounds,
+        out.targets.push_back({.id = part.id,
+                               .pose = part.pose,
+                               .bounds = bounds,
                                .rack = part.pose.rack.has_value()});
         out.zTop = std::max(out.zTop, bounds.z1);
         for (const Point& c : fitCorners(part.pose, bounds)) out.corners.push_back(c);

@@ -34,7 +34,9 @@ Viewport take(Viewport view, ViewRect rect, bool glide, std::optional<double> no
     return view;
 }
 
-Box squareAbout(Point c, double half) { return {c.x - half, c.y - half, c.x + half, c.y + half}; }
+Box squareAbout(Point c, double half) {
+    return {c.x - half, c.y - half, c.x + half, c.y + half};
+}
 
 Box boxOf(std::initializer_list<Point> points) {
     Box b{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
@@ -51,8 +53,7 @@ double wheelReach(const Wheel& wheel) {
 }  // namespace
 
 Box unite(const Box& a, const Box& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 Viewport resize(Viewport view, int width, int height) {
@@ -122,8 +123,8 @@ Viewport stopGlide(Viewport view) {
 }
 
 Viewport step(Viewport view, double now) {
-    const double dtMs = view.lastStep ? std::clamp(now - *view.lastStep, 0.0, kMaxStepMs)
-                                      : kFirstStepMs;
+    const double dtMs =
+        view.lastStep ? std::clamp(now - *view.lastStep, 0.0, kMaxStepMs) : kFirstStepMs;
     view.lastStep = now;
     if (view.panTarget) {
         const double fraction = 1 - std::pow(0.5, 60 * dtMs / 1000);
@@ -153,9 +154,13 @@ Viewport step(Viewport view, double now) {
     return view;
 }
 
-bool animating(const Viewport& view) { return view.glide.has_value(); }
+bool animating(const Viewport& view) {
+    return view.glide.has_value();
+}
 
-bool settled(const Viewport& view) { return !view.glide && !view.panTarget; }
+bool settled(const Viewport& view) {
+    return !view.glide && !view.panTarget;
+}
 
 std::optional<Viewport> restoreView(Viewport view, const document::View2d& saved) {
     if (!(saved.k > 0) || !std::isfinite(saved.k) || view.width <= 1 || view.height <= 1)
@@ -233,7 +238,8 @@ std::optional<Box> zoomBounds(const document::Document& doc, const pass::Geometr
 Viewport zoom(Viewport view, ZoomTarget target, const document::Document& doc,
               const pass::GeometryResult& geo, const solver::Kinematics& kin, bool glide,
               std::optional<double> now) {
-    if (target == ZoomTarget::ActualSize) return setScale(std::move(view), kActualSizePx, glide, now);
+    if (target == ZoomTarget::ActualSize)
+        return setScale(std::move(view), kActualSizePx, glide, now);
     const auto bounds = zoomBounds(doc, geo, kin, target);
     if (!bounds) return view;
     return setView(std::move(view), *bounds, glide, now, kZoomMargin);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/mesh/wheel_sets.h"
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

@@ -1,8 +1,8 @@
 // The solid of any scene part: the builder its payload asks for.
 #pragma once
 
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

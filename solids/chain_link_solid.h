@@ -3,8 +3,8 @@
 // export carries links.
 #pragma once
 
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

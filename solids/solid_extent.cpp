@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "solids/build_solid.h"
 #include "scene/pick_3d.h"
+#include "solids/build_solid.h"
 
 namespace dentara::exports {
 

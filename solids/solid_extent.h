@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
 #include "scene/view_3d_targets.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

@@ -3,8 +3,8 @@
 // one or both sides with the holes inside it bored through its whole length.
 #pragma once
 
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

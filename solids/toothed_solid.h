@@ -3,8 +3,8 @@
 // that the section at z = 0 is exactly the 2-D outline, holes and rims straight.
 #pragma once
 
-#include "solids/mesh.h"
 #include "scene/scene_part.h"
+#include "solids/mesh.h"
 
 namespace dentara::exports {
 

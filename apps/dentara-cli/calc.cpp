@@ -14,12 +14,12 @@ namespace {
 int runCalc(Call& call) {
     OptionReader read(call);
     units::UnitContext context;
-    const std::string quantity =
-        read.choice("quantity", {"length", "angle", "speed", "percent", "torque", "power", "force",
-                                 "plain"},
-                    "plain");
+    const std::string quantity = read.choice(
+        "quantity", {"length", "angle", "speed", "percent", "torque", "power", "force", "plain"},
+        "plain");
     context.quantity = units::quantityNamed(quantity).value_or(context.quantity);
-    context.unitSystem = units::unitSystemNamed(read.choice("units", {"metric", "imperial"}, "metric"));
+    context.unitSystem =
+        units::unitSystemNamed(read.choice("units", {"metric", "imperial"}, "metric"));
     context.pxPerMm = read.number("scale", document::Field::Scale);
     if (!read.ok()) return call.usageError(read.error());
 

@@ -60,8 +60,8 @@ void printJson(std::ostream& out, const persist::ReadDocument& read) {
         json.member("type", document::toString(document::kindOf(object)));
         json.member("label", document::shortLabel(object));
         json.member("name", object.name);
-        json.member("parentId", object.parentId ? std::optional<int>(object.parentId->value)
-                                                : std::nullopt);
+        json.member("parentId",
+                    object.parentId ? std::optional<int>(object.parentId->value) : std::nullopt);
         json.key("connection");
         if (object.connection)
             json.write(document::toString(*object.connection));
@@ -114,12 +114,16 @@ const Command kCheckCommand{
     .summary = "load a design, repair it and report its parts, drives and fingerprint",
     .usage = "[--json] DESIGN",
     .about =
-        "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs and\n"
-        "prints a short report: the parts by id with type, short label, parent and connection; the\n"
+        "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs "
+        "and\n"
+        "prints a short report: the parts by id with type, short label, parent and connection; "
+        "the\n"
         "drives; the change fingerprint; and whether the design came from Dentara 2.\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
-    .options = {{.name = "json", .value = "", .help = "the report as JSON: objects, drives, fingerprint, dn2"}},
+    .options = {{.name = "json",
+                 .value = "",
+                 .help = "the report as JSON: objects, drives, fingerprint, dn2"}},
     .run = runCheck,
 };
 

@@ -11,8 +11,8 @@ namespace dentara::cli {
 
 const std::vector<const Command*>& commands() {
     static const std::vector<const Command*> table = {
-        &kOutlineCommand, &kPairCommand,  &kCheckCommand, &kFormatCommand,     &kNewCommand,
-        &kGeometryCommand, &kCalcCommand, &kSolveCommand, &kInfoCommand,       &kShareCommand,
+        &kOutlineCommand,    &kPairCommand,   &kCheckCommand, &kFormatCommand, &kNewCommand,
+        &kGeometryCommand,   &kCalcCommand,   &kSolveCommand, &kInfoCommand,   &kShareCommand,
         &kImportLinkCommand, &kExportCommand, &kStageCommand, &kView3dCommand,
     };
     return table;

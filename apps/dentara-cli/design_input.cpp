@@ -71,8 +71,7 @@ std::optional<persist::ReadDocument> loadDesign(std::string_view command, const 
         text = std::move(*read);
     }
     auto result = persist::readDocumentExplained(text);
-    if (!result)
-        reportError(err, prefix, name + ": " + kUnreadableDesign + " " + result.reason);
+    if (!result) reportError(err, prefix, name + ": " + kUnreadableDesign + " " + result.reason);
     return std::move(result.value);
 }
 

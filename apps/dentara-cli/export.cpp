@@ -83,7 +83,8 @@ int runExport(Call& call) {
         return call.usageError("--output: expected a file name, or - for standard output");
     const std::string& designPath = call.positionals().front();
     if (call.has("output") && output != "-" && isDesign(output, designPath))
-        return call.usageError("--output: that is the design itself, which export never overwrites");
+        return call.usageError(
+            "--output: that is the design itself, which export never overwrites");
 
     auto design = call.loadDesign();
     if (!design) return kFailed;
@@ -91,7 +92,8 @@ int runExport(Call& call) {
     if (call.has("select")) {
         const ObjectId id{select};
         if (!document::findObject(doc, id))
-            return call.usageError("--select: the design has no object " + std::to_string(id.value));
+            return call.usageError("--select: the design has no object " +
+                                   std::to_string(id.value));
         doc.selectedId = id;
     }
 
@@ -121,16 +123,19 @@ int runExport(Call& call) {
 const Command kExportCommand{
     .name = "export",
     .summary = "write the SVG or DXF drawing, or the STL or OBJ mesh, of a design to a file",
-    .usage = "DESIGN --format svg|dxf|stl|obj [--scope all|selected]\n"
-             "                          [--select ID] [--time SECONDS] [--output FILE]",
+    .usage =
+        "DESIGN --format svg|dxf|stl|obj [--scope all|selected]\n"
+        "                          [--select ID] [--time SECONDS] [--output FILE]",
     .about =
         "Loads a design (a .dn file, or - for standard input) and writes its drawing: SVG at real\n"
-        "size in mm or inches, or an R12 DXF with a layer per part; or the selected object's solids\n"
+        "size in mm or inches, or an R12 DXF with a layer per part; or the selected object's "
+        "solids\n"
         "at rest, side by side on the build plate, as binary STL or Wavefront OBJ. Units, centre\n"
         "marks, labels, guide circles and the curve tolerance are the design's own settings. On\n"
         "success prints the path written. A part whose solid cannot be closed is left out of a\n"
         "mesh and named in a warning on standard error.\n"
-        "\"Select an object first.\" and \"Nothing to export.\" exit with 1, as does a design that\n"
+        "\"Select an object first.\" and \"Nothing to export.\" exit with 1, as does a design "
+        "that\n"
         "cannot be read or a file that cannot be written; bad options exit with 2.\n",
     .positionals = Positionals::Design,
     .options =

@@ -27,8 +27,10 @@ const Command kFormatCommand{
     .summary = "write a design, repaired, in the file form",
     .usage = "DESIGN",
     .about =
-        "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs and\n"
-        "writes it to standard output exactly as the program saves it. The input is never changed.\n"
+        "Loads a design (a .dn file, or - for standard input), repairs what the loader repairs "
+        "and\n"
+        "writes it to standard output exactly as the program saves it. The input is never "
+        "changed.\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,
     .options = {},
@@ -39,8 +41,9 @@ const Command kNewCommand{
     .name = "new",
     .summary = "write the new design in the file form",
     .usage = "",
-    .about = "Writes the new design (one 15-tooth, module 2 spur gear driven at 6 rpm) to standard\n"
-             "output in the file form.\n",
+    .about =
+        "Writes the new design (one 15-tooth, module 2 spur gear driven at 6 rpm) to standard\n"
+        "output in the file form.\n",
     .positionals = Positionals::None,
     .options = {},
     .run = runNew,

@@ -122,7 +122,8 @@ void writeObject(JsonWriter& json, const document::Object& object,
         json.member("ha", rack->rack->ha);
         json.member("hf", rack->rack->hf);
         // The rack as it is drawn at its full length: teeth 0 … teeth − 1 along its own x axis.
-        const geometry::RackOutline outline = geometry::rackOutline(*rack->rack, 0, rack->teeth - 1);
+        const geometry::RackOutline outline =
+            geometry::rackOutline(*rack->rack, 0, rack->teeth - 1);
         json.key("loops");
         writeLoopsWithTypes(json, {outline.loop}, outline.types);
         json.key("holes");

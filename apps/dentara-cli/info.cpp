@@ -103,7 +103,8 @@ void writeObject(JsonWriter& json, const Report& r, ObjectId id) {
     json.member("warnings", warningsOf(r, id));
     json.key("rows");
     json.beginArray();
-    for (const solver::InfoRow& row : solver::infoRows(r.doc, r.geo, r.kin, r.loads, id, r.context)) {
+    for (const solver::InfoRow& row :
+         solver::infoRows(r.doc, r.geo, r.kin, r.loads, id, r.context)) {
         json.beginArray();
         json.write(row.label);
         json.write(row.value);
@@ -183,7 +184,8 @@ const Command kInfoCommand{
     .about =
         "Loads a design (a .dn file, or - for standard input) and prints, part by part in tree\n"
         "order, what the info box shows (its rows, loads included), the part's warnings and the\n"
-        "status line with the part selected; first the drives with their notes and the status line\n"
+        "status line with the part selected; first the drives with their notes and the status "
+        "line\n"
         "with nothing selected. Every drive stands at angle 0.\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,

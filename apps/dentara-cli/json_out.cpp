@@ -13,9 +13,8 @@ namespace {
 // Whether a string can be written between quotes as it is: printable ASCII without a quote
 // or a backslash. Curve type names and keys are; everything else goes through the escaper.
 bool plainAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
 }
 
 void appendString(std::string& out, std::string_view text) {
@@ -171,11 +170,16 @@ void writeOutline(JsonWriter& json, const geometry::Segments& outline,
 
 std::string_view pairKindName(solver::PairKind kind) {
     switch (kind) {
-        case solver::PairKind::External: return "external";
-        case solver::PairKind::RingChild: return "ringChild";
-        case solver::PairKind::RingParent: return "ringParent";
-        case solver::PairKind::RackChild: return "rackChild";
-        case solver::PairKind::RackParent: return "rackParent";
+        case solver::PairKind::External:
+            return "external";
+        case solver::PairKind::RingChild:
+            return "ringChild";
+        case solver::PairKind::RingParent:
+            return "ringParent";
+        case solver::PairKind::RackChild:
+            return "rackChild";
+        case solver::PairKind::RackParent:
+            return "rackParent";
     }
     return "external";
 }

@@ -47,10 +47,7 @@ public:
     void write(const std::string& v) { write(std::string_view(v)); }
     void write(std::nullptr_t);
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    void write(T v) {
-        write(static_cast<double>(v));
-    }
+    requires(!std::same_as<T, bool>) void write(T v) { write(static_cast<double>(v)); }
     template <typename T>
     void write(const std::optional<T>& v) {
         if (v)
@@ -92,7 +89,7 @@ private:
 
     std::ostream& out_;
     std::string buffer_;
-    std::vector<bool> open_;     // per open bracket: whether it holds a value already
+    std::vector<bool> open_;  // per open bracket: whether it holds a value already
     bool afterKey_ = false;
 };
 

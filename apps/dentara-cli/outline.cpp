@@ -28,8 +28,8 @@ using KindSet = unsigned;
 constexpr KindSet bit(OutlineKind kind) {
     return 1u << static_cast<unsigned>(kind);
 }
-constexpr KindSet kGears = bit(OutlineKind::External) | bit(OutlineKind::Internal) |
-                           bit(OutlineKind::Rack);
+constexpr KindSet kGears =
+    bit(OutlineKind::External) | bit(OutlineKind::Internal) | bit(OutlineKind::Rack);
 constexpr KindSet kToothed = bit(OutlineKind::External) | bit(OutlineKind::Internal);
 constexpr KindSet kAll = kGears | bit(OutlineKind::Sprocket) | bit(OutlineKind::Pulley);
 
@@ -189,8 +189,8 @@ int runGear(Call& call, OutlineKind kind) {
     for (const std::string& text : call.values("cutter")) {
         const auto cutter = parseCutter(text);
         if (!cutter)
-            read.refuse("--cutter: expected TEETH or TEETH:SHIFT with " + cutterRange() +
-                        " (got " + inQuotes(text) + ")");
+            read.refuse("--cutter: expected TEETH or TEETH:SHIFT with " + cutterRange() + " (got " +
+                        inQuotes(text) + ")");
         else
             cutters.push_back(*cutter);
     }
@@ -234,8 +234,9 @@ int runOutline(Call& call) {
     const auto named = std::find_if(std::begin(kKinds), std::end(kKinds),
                                     [&](const KindName& k) { return k.name == kindText; });
     if (named == std::end(kKinds))
-        return call.usageError("--kind: expected external, internal, rack, sprocket or pulley (got " +
-                               inQuotes(kindText) + ")");
+        return call.usageError(
+            "--kind: expected external, internal, rack, sprocket or pulley (got " +
+            inQuotes(kindText) + ")");
     const OutlineKind kind = named->kind;
     for (const OptionKinds& option : kOptionKinds)
         if (call.has(option.option) && !(option.kinds & bit(kind)))
@@ -269,8 +270,8 @@ const Command kOutlineCommand{
              .help = "external, internal, rack, sprocket or pulley (default external)"},
             {.name = "teeth",
              .value = "N",
-             .help = "external: teeth, " + rangeText(Field::GearTeeth) + "; internal: " +
-                     rangeText(Field::InternalTeeth) + "; rack: teeth drawn, " +
+             .help = "external: teeth, " + rangeText(Field::GearTeeth) +
+                     "; internal: " + rangeText(Field::InternalTeeth) + "; rack: teeth drawn, " +
                      rangeText(Field::RackTeeth) + "; sprocket: " + rangeText(Field::ChainTeeth) +
                      "; pulley: grooves of a toothed pulley, " + rangeText(Field::BeltTeeth)},
             {.name = "module", .value = "MM", .help = "module in mm, " + rangeText(Field::Module)},
@@ -293,8 +294,9 @@ const Command kOutlineCommand{
             {.name = "cutter",
              .value = "N[:X]",
              .help = "internal: a gear meshing with the ring that shapes narrow space bottoms, " +
-                     cutterRange() + "; repeatable (default: one cutter chosen from the ring's "
-                                     "teeth)",
+                     cutterRange() +
+                     "; repeatable (default: one cutter chosen from the ring's "
+                     "teeth)",
              .repeatable = true},
             {.name = "body",
              .value = "MM",

@@ -29,8 +29,8 @@ int runPair(Call& call) {
             if (call.has(option))
                 return call.usageError("--" + std::string(option) + ": not for --kind rack");
     const int teeth1 = read.whole("teeth1", Field::GearTeeth);
-    const int teeth2 = read.whole(
-        "teeth2", kind == "internal" ? Field::InternalTeeth : Field::GearTeeth, kTeeth2);
+    const int teeth2 =
+        read.whole("teeth2", kind == "internal" ? Field::InternalTeeth : Field::GearTeeth, kTeeth2);
     const double shift1 = read.number("shift1", Field::Shift);
     const double shift2 = read.number("shift2", Field::Shift);
     const double module = read.number("module", Field::Module);
@@ -94,19 +94,26 @@ const Command kPairCommand{
         "distance from the gear's centre to the rack's reference line), working pressure angle\n"
         "alphaW (rad), tip reduction (x module), contact ratio, lag (rad of the driven member;\n"
         "null for a rack), phase (the driven member's rotation, or a rack's travel in mm, while\n"
-        "the driver stands at 0 with the partner on its +x axis), the flags clamped and noMesh, and\n"
+        "the driver stands at 0 with the partner on its +x axis), the flags clamped and noMesh, "
+        "and\n"
         "the engine's line of action (mm). Member 1 drives: the first gear, the pinion inside the\n"
         "ring, or the gear on the rack.\n",
     .positionals = Positionals::None,
     .options =
         {
-            {.name = "kind", .value = "KIND", .help = "external, internal or rack (default external)"},
-            {.name = "teeth1", .value = "N", .help = "teeth of member 1, " + rangeText(Field::GearTeeth)},
+            {.name = "kind",
+             .value = "KIND",
+             .help = "external, internal or rack (default external)"},
+            {.name = "teeth1",
+             .value = "N",
+             .help = "teeth of member 1, " + rangeText(Field::GearTeeth)},
             {.name = "teeth2",
              .value = "N",
              .help = "teeth of member 2, " + rangeText(Field::GearTeeth, 1, kTeeth2) + ", a ring " +
                      rangeText(Field::InternalTeeth, 1, kTeeth2) + "; not for racks"},
-            {.name = "shift1", .value = "X", .help = "profile shift of member 1, " + rangeText(Field::Shift)},
+            {.name = "shift1",
+             .value = "X",
+             .help = "profile shift of member 1, " + rangeText(Field::Shift)},
             {.name = "shift2",
              .value = "X",
              .help = "profile shift of member 2, " + rangeText(Field::Shift) + "; not for racks"},

@@ -36,7 +36,8 @@ std::vector<std::string> wrapped(std::string_view help, std::size_t width) {
                 }
             }
             lines.emplace_back(line.substr(0, cut));
-            line.remove_prefix(std::min(line.size(), cut + (cut < line.size() && line[cut] == ' ')));
+            line.remove_prefix(
+                std::min(line.size(), cut + (cut < line.size() && line[cut] == ' ')));
         } while (!line.empty());
         if (newline == std::string_view::npos) break;
         help.remove_prefix(newline + 1);
@@ -100,7 +101,8 @@ Parsed parse(const Command& command, const Args& args) {
             parsed.values["help"].push_back("");
             continue;
         }
-        if (!arg.starts_with("--")) return fail("unknown option " + safeText(arg) + " (see --help)");
+        if (!arg.starts_with("--"))
+            return fail("unknown option " + safeText(arg) + " (see --help)");
         std::string name = arg.substr(2);
         std::optional<std::string> value;
         if (const auto eq = name.find('='); eq != std::string::npos) {
@@ -140,7 +142,8 @@ std::string positionalError(const Command& command, const Args& positionals) {
             if (positionals.size() != 1) return "expected one " + std::string(command.words);
             return "";
         case Positionals::Words:
-            if (positionals.empty()) return "missing " + std::string(command.words) + " (see --help)";
+            if (positionals.empty())
+                return "missing " + std::string(command.words) + " (see --help)";
             return "";
     }
     return "";
@@ -227,7 +230,8 @@ int runCommand(const Command& command, const Args& args, std::istream& in, std::
     if (parsed.values.contains("help")) {
         out << helpText(command);
     } else {
-        if (const std::string error = positionalError(command, parsed.positionals); !error.empty()) {
+        if (const std::string error = positionalError(command, parsed.positionals);
+            !error.empty()) {
             reportError(err, prefix, error);
             return kBadUsage;
         }
@@ -245,8 +249,9 @@ int checkOutput(std::ostream& out, std::ostream& err, std::string_view prefix, i
     // writes of a long output, at the latest by this flush. (The stream keeps no reason.)
     out.flush();
     if (!out) {
-        reportError(err, prefix, "could not write the output: the disk may be full or the output "
-                                 "closed");
+        reportError(err, prefix,
+                    "could not write the output: the disk may be full or the output "
+                    "closed");
         return kFailed;
     }
     return code;

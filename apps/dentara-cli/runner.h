@@ -101,9 +101,9 @@ public:
         : command(command), in(in), out(out), err(err) {}
 
     const Command& command;
-    std::istream& in;    // standard input: the design "-"
-    std::ostream& out;   // the result
-    std::ostream& err;   // one line per error, through the functions below
+    std::istream& in;   // standard input: the design "-"
+    std::ostream& out;  // the result
+    std::ostream& err;  // one line per error, through the functions below
 
     bool has(std::string_view name) const { return values_.contains(std::string(name)); }
     // The option's value (its last, for a repeatable one); nothing when not given.
@@ -122,8 +122,7 @@ public:
     std::optional<persist::ReadDocument> loadDesign() const;
 
 private:
-    friend int runCommand(const Command&, const Args&, std::istream&, std::ostream&,
-                          std::ostream&);
+    friend int runCommand(const Command&, const Args&, std::istream&, std::ostream&, std::ostream&);
     std::map<std::string, std::vector<std::string>> values_;
     Args positionals_;
 };

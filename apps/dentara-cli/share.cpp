@@ -21,8 +21,7 @@ int runShare(Call& call) {
 
 int runImportLink(Call& call) {
     const std::string& given = call.positionals().front();
-    const std::string text =
-        given == "-" ? readStream(call.in, persist::kMaxLinkBytes + 1) : given;
+    const std::string text = given == "-" ? readStream(call.in, persist::kMaxLinkBytes + 1) : given;
     const auto opened = persist::openLinkText(text);
     if (!opened) return call.failure(opened.reason);
     persist::writeDocument(call.out,
@@ -53,11 +52,16 @@ const Command kImportLinkCommand{
     .summary = "open link text (share URL or code, Dentara 2 link) and write the design",
     .usage = "TEXT",
     .about =
-        "Opens link text as the program's Open a share link dialog does and prints the design in the\n"
-        "file form. TEXT is a share URL, a share code, or a Dentara 2 link or code (percent escapes\n"
-        "allowed); white space anywhere in it is ignored. Give - to read TEXT from standard input,\n"
-        "or put -- before a TEXT that starts with \"-\". The design takes the view settings of a new\n"
-        "design, as it would take the receiver's. A link that opens no design exits with 1 and one\n"
+        "Opens link text as the program's Open a share link dialog does and prints the design in "
+        "the\n"
+        "file form. TEXT is a share URL, a share code, or a Dentara 2 link or code (percent "
+        "escapes\n"
+        "allowed); white space anywhere in it is ignored. Give - to read TEXT from standard "
+        "input,\n"
+        "or put -- before a TEXT that starts with \"-\". The design takes the view settings of a "
+        "new\n"
+        "design, as it would take the receiver's. A link that opens no design exits with 1 and "
+        "one\n"
         "line saying why.\n",
     .positionals = Positionals::One,
     .words = "TEXT (link text, or - for standard input)",

@@ -50,7 +50,8 @@ struct Motion {
 
 Motion motionAt(const scene::StageScene& stage, const scene::SceneInput& in, double px,
                 std::span<const double> thetas) {
-    Motion m{.poses = scene::scenePoses(stage, in, thetas), .lineOfAction = std::nullopt,
+    Motion m{.poses = scene::scenePoses(stage, in, thetas),
+             .lineOfAction = std::nullopt,
              .dimensions = {}};
     if (in.doc.settings.lineOfAction)
         m.lineOfAction = scene::lineOfAction(in.doc, in.geo, in.kin, thetas);
@@ -185,15 +186,21 @@ int runStage(Call& call) {
 const Command kStageCommand{
     .name = "stage",
     .summary = "print what the 2-D stage shows of a design: view, scale, grid, order, hits",
-    .usage = "[--width PX] [--height PX] [--zoom WHAT] [--saved] [--time SECONDS]\n"
-             "                         [--frame SECONDS] [--hit X,Y] [--stopped] DESIGN",
+    .usage =
+        "[--width PX] [--height PX] [--zoom WHAT] [--saved] [--time SECONDS]\n"
+        "                         [--frame SECONDS] [--hit X,Y] [--stopped] DESIGN",
     .about =
-        "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the desktop\n"
-        "program's 2-D stage shows of it on a stage of the given size: \"rect\" (the view rectangle\n"
-        "x, y, w, h in mm, y downwards), \"px\" (mm per pixel), \"visible\" (the world box x0, y0,\n"
-        "x1, y1, y up), \"scale\" (the read-out), \"grid\" (major spacing in mm and subdivisions),\n"
+        "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the "
+        "desktop\n"
+        "program's 2-D stage shows of it on a stage of the given size: \"rect\" (the view "
+        "rectangle\n"
+        "x, y, w, h in mm, y downwards), \"px\" (mm per pixel), \"visible\" (the world box x0, "
+        "y0,\n"
+        "x1, y1, y up), \"scale\" (the read-out), \"grid\" (major spacing in mm and "
+        "subdivisions),\n"
         "\"objects\" in drawing order with their level and state classes, with --frame the\n"
-        "\"damage\" a display frame that runs the train on by that long repaints (pixel rectangles\n"
+        "\"damage\" a display frame that runs the train on by that long repaints (pixel "
+        "rectangles\n"
         "x, y, w, h, or \"all\"), and with --hit what a click there would hit (null for nothing).\n"
         "Text that is no design exits with 1.\n",
     .positionals = Positionals::Design,

@@ -15,12 +15,12 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/clock.h"
 #include "core/solver/kinematics.h"
-#include "solids/solid_extent.h"
 #include "scene/camera_3d.h"
 #include "scene/compose.h"
 #include "scene/pick_3d.h"
 #include "scene/view_3d_scene.h"
 #include "scene/view_3d_targets.h"
+#include "solids/solid_extent.h"
 
 namespace dentara::cli {
 
@@ -60,17 +60,15 @@ CameraOptions readCamera(OptionReader& read, const Call& call) {
     if (call.has("yaw")) o.yaw = read.number("yaw", 0, -kMaxYaw, kMaxYaw);
     if (call.has("pitch"))
         o.pitch = read.number("pitch", 0, -scene::kPitchLimit, scene::kPitchLimit);
-    if (call.has("dist"))
-        o.dist = read.number("dist", 0, scene::kMinDistance, scene::kMaxDistance);
+    if (call.has("dist")) o.dist = read.number("dist", 0, scene::kMinDistance, scene::kMaxDistance);
     if (const auto text = call.value("target")) {
         const auto v = numberList(*text, ',', 3);
         if (v && std::abs((*v)[0]) <= kMaxTarget && std::abs((*v)[1]) <= kMaxTarget &&
             std::abs((*v)[2]) <= kMaxTarget)
             o.target = scene::Vec3{(*v)[0], (*v)[1], (*v)[2]};
         else
-            read.refuse("--target: expected a point X,Y,Z in mm from " +
-                        shortNumber(-kMaxTarget) + " to " + shortNumber(kMaxTarget) + " (got " +
-                        inQuotes(*text) + ")");
+            read.refuse("--target: expected a point X,Y,Z in mm from " + shortNumber(-kMaxTarget) +
+                        " to " + shortNumber(kMaxTarget) + " (got " + inQuotes(*text) + ")");
     }
     return o;
 }
@@ -175,9 +173,9 @@ int runView3d(Call& call) {
     cam.dist = asked.dist.value_or(cam.dist);
     cam.target = asked.target.value_or(cam.target);
 
-    const auto handles = scene::markerHandles(
-        parts, solids, cam, width, height,
-        {.stopped = call.has("stopped"), .marks = doc.settings.centerMarks});
+    const auto handles =
+        scene::markerHandles(parts, solids, cam, width, height,
+                             {.stopped = call.has("stopped"), .marks = doc.settings.centerMarks});
 
     JsonWriter json(call.out);
     json.beginObject();
@@ -200,7 +198,8 @@ int runView3d(Call& call) {
         const document::Object* object = document::findObject(doc, t.id);
         json.beginObject();
         json.member("id", t.id.value);
-        json.member("type", object ? document::toString(document::kindOf(*object)) : std::string_view());
+        json.member("type",
+                    object ? document::toString(document::kindOf(*object)) : std::string_view());
         json.member("name", parts[i].name);
         json.key("bounds");
         writeBounds(json, t.bounds);
@@ -242,13 +241,16 @@ int runView3d(Call& call) {
 const Command kView3dCommand{
     .name = "view3d",
     .summary = "print what the 3-D view shows of a design: level, camera, matrices, picks",
-    .usage = "[--size WxH] [--time SECONDS] [--stopped] [--saved] [--yaw RAD]\n"
-             "                          [--pitch RAD] [--dist MM] [--target X,Y,Z]\n"
-             "                          [--perspective | --orthographic] [--pick X,Y] DESIGN",
+    .usage =
+        "[--size WxH] [--time SECONDS] [--stopped] [--saved] [--yaw RAD]\n"
+        "                          [--pitch RAD] [--dist MM] [--target X,Y,Z]\n"
+        "                          [--perspective | --orthographic] [--pick X,Y] DESIGN",
     .about =
-        "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the desktop\n"
+        "Loads a design (a .dn file, or - for standard input) and prints, as JSON, what the "
+        "desktop\n"
         "program's 3-D view shows of it on a surface of the given size: the \"level\" shown (the\n"
-        "selected object's), the preview \"tolerance\" (mm), \"view\" (\"fit\", or \"saved\" for the\n"
+        "selected object's), the preview \"tolerance\" (mm), \"view\" (\"fit\", or \"saved\" for "
+        "the\n"
         "camera saved in the design), the \"camera\" (target and distance in mm, yaw, pitch and\n"
         "fov in rad, orthographic or not), \"viewMatrix\" and \"projectionMatrix\" (16 numbers\n"
         "each, column by column), \"zTop\" (the highest top face, mm), the pick \"targets\" (id,\n"
@@ -259,9 +261,7 @@ const Command kView3dCommand{
     .positionals = Positionals::Design,
     .options =
         {
-            {.name = "size",
-             .value = "WxH",
-             .help = "the surface in pixels (default 1280x820)"},
+            {.name = "size", .value = "WxH", .help = "the surface in pixels (default 1280x820)"},
             {.name = "time",
              .value = "SECONDS",
              .help = "the drive angles after that many seconds at full speed"},

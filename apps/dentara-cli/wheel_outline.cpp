@@ -45,8 +45,8 @@ int runSprocketOutline(Call& call) {
     const std::string key = call.value("chain").value_or("04C");
     const auto chain = catalogues::findChain(key);
     if (!chain)
-        return call.usageError("--chain: expected one of " + keyList(true) + " (got " + inQuotes(key) +
-                               ")");
+        return call.usageError("--chain: expected one of " + keyList(true) + " (got " +
+                               inQuotes(key) + ")");
     OptionReader read(call);
     const int teeth = read.whole("teeth", document::Field::ChainTeeth);
     if (!read.ok()) return call.usageError(read.error());
@@ -56,8 +56,14 @@ int runSprocketOutline(Call& call) {
     beginShape(json, "sprocket", s.stats);
     writeOutline(json, s.outline, s.types, s.loops);
     json.member("chain", chain->key);
-    for (const auto& [name, v] : {std::pair{"p", s.p}, {"d1", s.d1}, {"R", s.R}, {"ri", s.ri},
-                                  {"re", s.re}, {"ra", s.ra}, {"rf", s.rf}, {"rFlank", s.rFlank},
+    for (const auto& [name, v] : {std::pair{"p", s.p},
+                                  {"d1", s.d1},
+                                  {"R", s.R},
+                                  {"ri", s.ri},
+                                  {"re", s.re},
+                                  {"ra", s.ra},
+                                  {"rf", s.rf},
+                                  {"rFlank", s.rFlank},
                                   {"alphaS", s.alphaS}})
         json.member(name, v);
     json.member("N", s.N);
@@ -71,8 +77,8 @@ int runPulleyOutline(Call& call) {
     const std::string key = call.value("belt").value_or("HTD5M");
     const auto belt = catalogues::findBelt(key);
     if (!belt)
-        return call.usageError("--belt: expected one of " + keyList(false) + " (got " + inQuotes(key) +
-                               ")");
+        return call.usageError("--belt: expected one of " + keyList(false) + " (got " +
+                               inQuotes(key) + ")");
     const bool flat = belt->profile == catalogues::BeltProfile::Flat;
     if (flat && call.has("teeth"))
         return call.usageError("--teeth: not for a flat belt (use --diameter)");
@@ -83,16 +89,17 @@ int runPulleyOutline(Call& call) {
     const double diameter = read.number("diameter", document::Field::FlatDiameter);
     if (!read.ok()) return call.usageError(read.error());
 
-    const geometry::Pulley p = flat ? geometry::flatPulley(diameter / 2)
-                                    : geometry::pulleyProfile(catalogues::pulleyInput(*belt, teeth));
+    const geometry::Pulley p = flat
+                                   ? geometry::flatPulley(diameter / 2)
+                                   : geometry::pulleyProfile(catalogues::pulleyInput(*belt, teeth));
     JsonWriter json(call.out);
     beginShape(json, "pulley", p.stats);
     writeOutline(json, p.outline, p.types, p.loops);
     json.member("belt", belt->key);
     json.member("flat", flat);
     json.member("N", p.N);
-    for (const auto& [name, v] : {std::pair{"p", p.p}, {"a", p.a}, {"R", p.R}, {"Ro", p.Ro},
-                                  {"ra", p.ra}, {"rf", p.rf}})
+    for (const auto& [name, v] :
+         {std::pair{"p", p.p}, {"a", p.a}, {"R", p.R}, {"Ro", p.Ro}, {"ra", p.ra}, {"rf", p.rf}})
         json.member(name, v);
     json.endObject();
     json.finish();

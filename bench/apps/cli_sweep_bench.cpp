@@ -63,7 +63,8 @@ void BM_SolveCommandOfPlanetarySets(benchmark::State& state) {
 BENCHMARK(BM_SolveCommandOfPlanetarySets)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_InfoCommandOfPlanetarySets(benchmark::State& state) {
-    runOnDesign(state, bench::planetarySets(4999, bench::SetLayout::Chain), {"info", "--json", "-"});
+    runOnDesign(state, bench::planetarySets(4999, bench::SetLayout::Chain),
+                {"info", "--json", "-"});
 }
 BENCHMARK(BM_InfoCommandOfPlanetarySets)->Unit(benchmark::kMillisecond)->Iterations(2);
 

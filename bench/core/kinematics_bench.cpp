@@ -78,8 +78,7 @@ BENCHMARK(BM_SolveThreePlanetarySets)->Unit(benchmark::kMicrosecond);
 // planet of a set.
 void frameBench(benchmark::State& state, const document::Document& doc) {
     geometry::GeometryCache cache;
-    const solver::Kinematics kin =
-        solver::solveKinematics(doc, pass::buildGeometry(doc, cache));
+    const solver::Kinematics kin = solver::solveKinematics(doc, pass::buildGeometry(doc, cache));
     std::vector<double> thetas(kin.drives, 0.0);
     for (auto _ : state) {
         for (double& t : thetas) t += 0.01;

@@ -9,8 +9,8 @@
 #include "bench/desktop/qt_bench_main.h"
 #include "bench/support/trains.h"
 #include "core/document/editing.h"
-#include "desktop/state/app_state.h"
 #include "desktop/panel/property_panel.h"
+#include "desktop/state/app_state.h"
 
 namespace {
 

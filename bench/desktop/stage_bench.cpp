@@ -152,4 +152,6 @@ BENCHMARK(BM_StageFramesAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return dentara::bench::runQtBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return dentara::bench::runQtBenchmarks(argc, argv);
+}

@@ -6,20 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QWindow>
 #include <QElapsedTimer>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "bench/support/trains.h"
 #include "core/solver/readouts.h"
-#include "persist/store.h"
 #include "desktop/state/app_state.h"
 #include "desktop/view3d/render_3d.h"
 #include "desktop/view3d/view_3d.h"
+#include "persist/store.h"
 #include "scene/compose.h"
 
 namespace {
@@ -75,16 +75,17 @@ void BM_View3dDrawThirtyGears(benchmark::State& state) {
     }
     scene::RecordNumbers numbers;
     std::vector<double> thetas{0};
-    views::Frame3d frame{.width = kViewWidth, .height = kViewHeight,
+    views::Frame3d frame{.width = kViewWidth,
+                         .height = kViewHeight,
                          .tolerance = scene::previewTolerance(doc.settings.curveTolerance),
                          .colours = views::colours3d(doc.settings.theme)};
     views::FrameStats stats;
     for (auto _ : state) {
         thetas[0] += 0.01;
         ++frame.frame;
-        const auto parts = scene::composeScene({doc, geo, kin, {}}, {}, thetas,
-                                               {.light = true, .belts = true, .decor = true},
-                                               numbers);
+        const auto parts =
+            scene::composeScene({doc, geo, kin, {}}, {}, thetas,
+                                {.light = true, .belts = true, .decor = true}, numbers);
         frame.parts.clear();
         for (const auto& part : parts) frame.parts.push_back({.part = &part});
         frame.contacts.clear();
@@ -94,7 +95,8 @@ void BM_View3dDrawThirtyGears(benchmark::State& state) {
         if (frame.frame == 1) {  // framed as the view fits: the whole train in sight
             std::vector<Point> corners;
             for (const auto& part : parts) corners.push_back({part.pose.x, part.pose.y});
-            const auto fit = scene::fitView(corners, 5, frame.cam.fov, double(kViewWidth) / kViewHeight);
+            const auto fit =
+                scene::fitView(corners, 5, frame.cam.fov, double(kViewWidth) / kViewHeight);
             frame.cam.target = fit->target;
             frame.cam.dist = fit->dist * 1.2;
         }
@@ -137,7 +139,8 @@ void BM_View3dWidgetFrameThirtyGears(benchmark::State& state) {
         // As the program asks for a frame: an update, drawn when the event loop comes round.
         const int drawn = view.framesDrawn();
         view.update();
-        while (view.framesDrawn() == drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (view.framesDrawn() == drawn)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         view.makeCurrent();
         view.context()->functions()->glFinish();
         view.doneCurrent();

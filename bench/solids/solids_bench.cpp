@@ -21,9 +21,9 @@
 #include "core/solver/kinematics.h"
 #include "export/export_file.h"
 #include "export/mesh_writers.h"
-#include "solids/build_solid.h"
 #include "persist/document_file.h"
 #include "scene/compose.h"
+#include "solids/build_solid.h"
 
 namespace {
 

@@ -27,10 +27,12 @@ inline document::Document planetarySets(int sets, SetLayout layout) {
         set.connection = document::Connection::Axle;
         auto& p = std::get<document::PlanetaryParams>(set.params);
         if (i % 2 == 0)
-            p.roles = {.sun = document::Role::Input, .carrier = document::Role::Output,
+            p.roles = {.sun = document::Role::Input,
+                       .carrier = document::Role::Output,
                        .ring = document::Role::Input2};
         else
-            p.roles = {.sun = document::Role::Input2, .carrier = document::Role::Output,
+            p.roles = {.sun = document::Role::Input2,
+                       .carrier = document::Role::Output,
                        .ring = document::Role::Input};
         doc.objects[id] = set;
     }

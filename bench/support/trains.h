@@ -31,7 +31,9 @@ inline document::Document gearTrain(int gears) {
     return doc;
 }
 
-inline document::Document fiftyGearTrain() { return gearTrain(50); }
+inline document::Document fiftyGearTrain() {
+    return gearTrain(50);
+}
 
 // One spur gear of N teeth and module m, selected and driven.
 inline document::Document singleGear(int N, double module) {

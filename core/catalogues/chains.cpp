@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/geometry/loop_joining.h"
 #include "core/geometry/curves.h"
+#include "core/geometry/loop_joining.h"
 
 namespace dentara::catalogues {
 namespace {

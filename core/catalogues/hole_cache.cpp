@@ -7,7 +7,9 @@
 
 namespace dentara::catalogues {
 
-double holeWall(double module) { return std::max(0.8, 0.4 * module); }
+double holeWall(double module) {
+    return std::max(0.8, 0.4 * module);
+}
 
 geometry::CacheKey holeSetKey(const document::Hole& hole, const document::Screws& screws,
                               const HoleLimits& limits) {

@@ -23,5 +23,7 @@ using DriveId = Id<DriveTag>;
 
 template <typename Tag>
 struct std::hash<dentara::Id<Tag>> {
-    size_t operator()(const dentara::Id<Tag>& id) const noexcept { return std::hash<int>{}(id.value); }
+    size_t operator()(const dentara::Id<Tag>& id) const noexcept {
+        return std::hash<int>{}(id.value);
+    }
 };

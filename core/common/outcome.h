@@ -12,6 +12,8 @@ struct Outcome {
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-inline Outcome refuse(std::string reason) { return {false, std::move(reason)}; }
+inline Outcome refuse(std::string reason) {
+    return {false, std::move(reason)};
+}
 
 }  // namespace dentara

@@ -13,16 +13,32 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-inline Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
-inline Point operator*(double s, Point a) { return {a.x * s, a.y * s}; }
-inline double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-inline double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+inline Point operator+(Point a, Point b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Point operator-(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Point operator*(Point a, double s) {
+    return {a.x * s, a.y * s};
+}
+inline Point operator*(double s, Point a) {
+    return {a.x * s, a.y * s};
+}
+inline double dot(Point a, Point b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double cross(Point a, Point b) {
+    return a.x * b.y - a.y * b.x;
+}
 // Plain square root rather than hypot: millimetre coordinates never approach overflow, and
 // this sits in the fitter's innermost loop.
-inline double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-inline double distance(Point a, Point b) { return length(a - b); }
+inline double length(Point a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+inline double distance(Point a, Point b) {
+    return length(a - b);
+}
 
 // Unit vector along a; the zero vector when |a| is not above 1e-15.
 inline Point normalize(Point a) {

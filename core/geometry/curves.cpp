@@ -43,8 +43,8 @@ void flattenSegment(const Segment& s, double tolerance, int depth, Polyline& out
     flattenSegment({mid, bc, c, s.p3}, tolerance, depth + 1, out);
 }
 
-void fitInterval(const CurveFunction& f, double a, double b, double t0, double t1,
-                 double tolerance, const FitOptions& options, int depth, FitResult& result) {
+void fitInterval(const CurveFunction& f, double a, double b, double t0, double t1, double tolerance,
+                 const FitOptions& options, int depth, FitResult& result) {
     const int n = std::max(1, options.samples);
     std::vector<Point> samples;
     samples.reserve(n + 1);
@@ -66,13 +66,20 @@ void fitInterval(const CurveFunction& f, double a, double b, double t0, double t
 
 std::string_view curveTypeName(CurveType type) {
     switch (type) {
-        case CurveType::Involute: return "involute";
-        case CurveType::Trochoid: return "trochoid";
-        case CurveType::Tip: return "tip";
-        case CurveType::Root: return "root";
-        case CurveType::Rim: return "rim";
-        case CurveType::Line: return "line";
-        case CurveType::Flank: return "flank";
+        case CurveType::Involute:
+            return "involute";
+        case CurveType::Trochoid:
+            return "trochoid";
+        case CurveType::Tip:
+            return "tip";
+        case CurveType::Root:
+            return "root";
+        case CurveType::Rim:
+            return "rim";
+        case CurveType::Line:
+            return "line";
+        case CurveType::Flank:
+            return "flank";
     }
     return "line";
 }
@@ -253,7 +260,9 @@ Polyline flatten(const Segments& segments, double tolerance) {
     return out;
 }
 
-double involute(double a) { return std::tan(a) - a; }
+double involute(double a) {
+    return std::tan(a) - a;
+}
 
 double inverseInvolute(double v) {
     // Newton divides by tan²a, which vanishes at a = 0; inv(0) = 0 answers exactly.
@@ -272,8 +281,10 @@ double inverseInvolute(double v) {
         double lo = 0, hi = kPi / 2;
         for (int i = 0; i < 200 && hi - lo > 1e-16; ++i) {
             const double mid = (lo + hi) / 2;
-            if (involute(mid) < v) lo = mid;
-            else hi = mid;
+            if (involute(mid) < v)
+                lo = mid;
+            else
+                hi = mid;
         }
         a = (lo + hi) / 2;
     }
@@ -306,7 +317,9 @@ Replicated replicateTooth(const Segments& tooth, const CurveTypes& types, int N)
         } else {
             const double angle = i * 2 * kPi / N;
             const double c = std::cos(angle), s = std::sin(angle);
-            const auto turn = [c, s](Point p) { return Point{p.x * c - p.y * s, p.x * s + p.y * c}; };
+            const auto turn = [c, s](Point p) {
+                return Point{p.x * c - p.y * s, p.x * s + p.y * c};
+            };
             for (const Segment& seg : tooth)
                 out.outline.push_back({turn(seg.p0), turn(seg.p1), turn(seg.p2), turn(seg.p3)});
         }

@@ -65,7 +65,9 @@ Segments reverseSegments(const Segments& segments);
 Segments mapSegments(const Segments& segments, const std::function<Point(Point)>& transform);
 
 Point rotatePoint(Point p, double angle);  // counter-clockwise about the origin
-inline Point mirrorPoint(Point p) { return {p.x, -p.y}; }
+inline Point mirrorPoint(Point p) {
+    return {p.x, -p.y};
+}
 
 // True when both control points lie on the chord (within 1e-9 + 1e-7·chord) and project
 // inside it; a collapsed segment is straight only when all four points coincide.
@@ -86,8 +88,7 @@ double inverseInvolute(double v);
 // half whose left end has the sign of g(a) and whose right end has not (NaN counts as not
 // negative). Without a sign change between a and b the search runs to b and returns b within
 // (b − a)/2^(iterations + 1); with several, it finds one of them. Never throws.
-double bisectRoot(const std::function<double(double)>& g, double a, double b,
-                  int iterations = 60);
+double bisectRoot(const std::function<double(double)>& g, double a, double b, int iterations = 60);
 
 struct Replicated {
     Segments outline;

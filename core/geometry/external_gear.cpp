@@ -48,7 +48,9 @@ struct Flank {
     double gap(double rho) const { return trochoidAngle(rho) - involuteAngle(rho); }
 };
 
-double polarAngle(Point p) { return std::atan2(p.y, p.x); }
+double polarAngle(Point p) {
+    return std::atan2(p.y, p.x);
+}
 
 // Radius of the fillet/involute junction and whether the fillet undercuts the involute.
 std::pair<double, bool> junction(const Flank& f, double ra) {
@@ -70,8 +72,10 @@ std::pair<double, bool> junction(const Flank& f, double ra) {
         double lo = rhoMin, hi = ra;
         for (int i = 0; i < 80; ++i) {
             const double mid = (lo + hi) / 2;
-            if (f.gap(mid) < 0) lo = mid;
-            else hi = mid;
+            if (f.gap(mid) < 0)
+                lo = mid;
+            else
+                hi = mid;
         }
         return {hi, true};
     }
@@ -81,8 +85,10 @@ std::pair<double, bool> junction(const Flank& f, double ra) {
     for (int i = 0; i < 60; ++i) {
         const double p1 = lo + 0.382 * (hi - lo);
         const double p2 = lo + 0.618 * (hi - lo);
-        if (f.gap(p1) < f.gap(p2)) hi = p2;
-        else lo = p1;
+        if (f.gap(p1) < f.gap(p2))
+            hi = p2;
+        else
+            lo = p1;
     }
     return {(lo + hi) / 2, false};
 }
@@ -145,8 +151,10 @@ ExternalGear externalGear(const ExternalGearInput& in) {
         double lo = g.rb, hi = g.ra;
         for (int i = 0; i < 60; ++i) {
             const double mid = (lo + hi) / 2;
-            if (flank.involuteAngle(mid) > minTip / mid) lo = mid;
-            else hi = mid;
+            if (flank.involuteAngle(mid) > minTip / mid)
+                lo = mid;
+            else
+                hi = mid;
         }
         g.ra = lo;
     }
@@ -165,7 +173,8 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     const double u0 = std::sqrt(std::max(0.0, (g.rStar / g.rb) * (g.rStar / g.rb) - 1));
     const double u1 = std::sqrt(std::max(0.0, (g.ra / g.rb) * (g.ra / g.rb) - 1));
     if (sEnd > kMinFilletSpan * m) {
-        const FitResult fit = fitCurve([&](double s) { return flank.trochoidPoint(s); }, 0, sEnd, tol);
+        const FitResult fit =
+            fitCurve([&](double s) { return flank.trochoidPoint(s); }, 0, sEnd, tol);
         flankSegments = fit.segments;
         j = int(fit.segments.size());
         maxErr = std::max(maxErr, fit.maxErr);
@@ -173,8 +182,8 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     // When the fillet reaches the tip (the whole involute is cut away) the flank is the fillet
     // alone; a zero-length involute is never fitted.
     if (u1 - u0 > kMinFilletSpan || j == 0) {
-        const FitResult fit =
-            fitCurve([&](double u) { return flank.involutePoint(u); }, u0, std::max(u1, u0 + kMinFilletSpan), tol);
+        const FitResult fit = fitCurve([&](double u) { return flank.involutePoint(u); }, u0,
+                                       std::max(u1, u0 + kMinFilletSpan), tol);
         if (j > 0) flankSegments.back().p3 = fit.segments.front().p0;
         flankSegments.insert(flankSegments.end(), fit.segments.begin(), fit.segments.end());
         S = int(fit.segments.size());

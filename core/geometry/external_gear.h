@@ -37,20 +37,20 @@ struct ExternalGearStats : ShapeStats {
 struct ExternalGear {
     int N = 0;
     double m = 0, alpha = 0, x = 0;
-    double r = 0;      // reference radius m·N/2
-    double rb = 0;     // base radius
-    double ra = 0;     // tip radius used, after tip reduction and pointed-tip lowering
-    double rf = 0;     // root radius (kept at 0.1·m or more)
-    double psi = 0;    // half tooth thickness at the reference circle after thinning, rad
-    double dPsi = 0;   // thinning of each flank at the reference circle, rad
-    double rStar = 0;  // radius of the fillet/involute junction
-    bool undercut = false;      // the rack-corner trochoid cuts into the involute
-    bool rootClamped = false;   // r + m·(x − 1.25) was below 0.1·m and was raised to it
-    bool cornerClamped = false; // the rack corner was held at the middle of the tooth space
-    bool refused = false;       // the inputs make no gear (see externalGear): nothing is drawn
-    Segments outline;           // the toothed loop
-    CurveTypes types;           // tag per segment of outline
-    std::vector<Loop> loops;    // outline as the only loop
+    double r = 0;                // reference radius m·N/2
+    double rb = 0;               // base radius
+    double ra = 0;               // tip radius used, after tip reduction and pointed-tip lowering
+    double rf = 0;               // root radius (kept at 0.1·m or more)
+    double psi = 0;              // half tooth thickness at the reference circle after thinning, rad
+    double dPsi = 0;             // thinning of each flank at the reference circle, rad
+    double rStar = 0;            // radius of the fillet/involute junction
+    bool undercut = false;       // the rack-corner trochoid cuts into the involute
+    bool rootClamped = false;    // r + m·(x − 1.25) was below 0.1·m and was raised to it
+    bool cornerClamped = false;  // the rack corner was held at the middle of the tooth space
+    bool refused = false;        // the inputs make no gear (see externalGear): nothing is drawn
+    Segments outline;            // the toothed loop
+    CurveTypes types;            // tag per segment of outline
+    std::vector<Loop> loops;     // outline as the only loop
     ExternalGearStats stats;
 };
 

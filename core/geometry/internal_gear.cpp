@@ -166,7 +166,8 @@ void sweepCutter(Envelope& envelope, int N, double m, double alpha, double x, Cu
     const auto bin = [&](Sample& s) {
         if (!s.known) {
             // Right of the centre atan(|y|/x) is the same angle as |atan2(y, x)|, and cheaper.
-            s.c = (s.x > 0 ? std::atan(std::abs(s.y) / s.x) : std::abs(std::atan2(s.y, s.x))) * toBins;
+            s.c = (s.x > 0 ? std::atan(std::abs(s.y) / s.x) : std::abs(std::atan2(s.y, s.x))) *
+                  toBins;
             s.known = true;
         }
         return s.c;

@@ -1,4 +1,5 @@
-// Closing a chain of pieces into a Loop whose joins are exact, shared by the catalogue and hole outlines.
+// Closing a chain of pieces into a Loop whose joins are exact, shared by the catalogue and hole
+// outlines.
 #pragma once
 
 #include <initializer_list>
@@ -26,8 +27,7 @@ inline Loop joinedLoop(Segments pieces) {
 // The parts, one after another, as one joined Loop.
 inline Loop joinedLoop(std::initializer_list<Segments> parts) {
     Segments pieces;
-    for (const Segments& part : parts)
-        pieces.insert(pieces.end(), part.begin(), part.end());
+    for (const Segments& part : parts) pieces.insert(pieces.end(), part.begin(), part.end());
     return joinedLoop(std::move(pieces));
 }
 

@@ -11,7 +11,6 @@
 namespace dentara::geometry {
 namespace {
 
-
 constexpr double kPi = std::numbers::pi;
 
 // Handle length of a fillet as a fraction of its length; close to the quarter circle's 0.5523

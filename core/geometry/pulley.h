@@ -21,8 +21,8 @@ struct PulleyInput {
     double p = 0;  // belt pitch, mm
     double a = 0;  // pitch line offset: the pitch circle lies this far outside the outer circle, mm
     BeltProfile profile = BeltProfile::Round;
-    BeltGroove groove{};  // the row's groove; `angle` 0 or not finite counts as 40°
-    std::optional<double> flare{};    // round grooves: wall flare, rad; absent = π/(2N)
+    BeltGroove groove{};            // the row's groove; `angle` 0 or not finite counts as 40°
+    std::optional<double> flare{};  // round grooves: wall flare, rad; absent = π/(2N)
     friend bool operator==(const PulleyInput&, const PulleyInput&) = default;
 };
 

@@ -144,10 +144,10 @@ PlanetaryGeometry planetaryEntry(const document::Object& object, const document:
     const double margin = catalogues::kHoleMarginModules * p.module;
     const double wall = catalogues::holeWall(p.module);
     out.sunHoles = catalogues::cachedHoles(cache, p.sunHole, document::Screws{},
-                                         {.rMax = set.sun.rf - margin, .rMin = 0, .wall = wall});
+                                           {.rMax = set.sun.rf - margin, .rMin = 0, .wall = wall});
     out.planetHoles =
         catalogues::cachedHoles(cache, p.planetHole, document::Screws{},
-                              {.rMax = set.planet.rf - margin, .rMin = 0, .wall = wall});
+                                {.rMax = set.planet.rf - margin, .rMin = 0, .wall = wall});
     out.ringHoles = catalogues::cachedHoles(
         cache, document::Hole{}, p.ringScrews,
         {.rMax = set.ring.rOut - margin, .rMin = set.ring.rf + margin, .wall = wall});

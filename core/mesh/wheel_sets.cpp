@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/geometry/curves.h"
 #include "core/catalogues/hole_cache.h"
+#include "core/geometry/curves.h"
 
 namespace dentara::solver {
 
@@ -62,9 +62,9 @@ std::shared_ptr<const catalogues::HoleSet> wheelHoles(geometry::GeometryCache& c
                                                       const document::Screws& screws, double outer,
                                                       double module) {
     return catalogues::cachedHoles(cache, hole, screws,
-                                 {.rMax = outer - catalogues::kHoleMarginModules * module,
-                                  .rMin = 0,
-                                  .wall = catalogues::holeWall(module)});
+                                   {.rMax = outer - catalogues::kHoleMarginModules * module,
+                                    .rMin = 0,
+                                    .wall = catalogues::holeWall(module)});
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ HubResult hubFor(const document::Hub& asked, int N, const catalogues::ChainSize&
         out.hub = WheelHub{.r = radius,
                            .width = width,
                            .side = asked.side == document::HubSide::Both ? document::HubSide::Both
-                                                                        : document::HubSide::One};
+                                                                         : document::HubSide::One};
         out.trimmed = askedR > out.limits.rMax + kHubSlack;
     } else {
         out.tooSmall = true;

@@ -1,8 +1,8 @@
 // Design checks on the built shapes and pair records, in the order the objects list shows them.
 #include "core/pass/checks.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 
@@ -71,7 +71,8 @@ void planetaryWarnings(const document::PlanetaryParams& p, const PlanetaryGeomet
         std::vector<double> angles = g.angles;
         std::sort(angles.begin(), angles.end());
         double smallest = 2 * std::numbers::pi - (angles.back() - angles.front());
-        for (size_t i = 1; i < angles.size(); ++i) smallest = std::min(smallest, angles[i] - angles[i - 1]);
+        for (size_t i = 1; i < angles.size(); ++i)
+            smallest = std::min(smallest, angles[i] - angles[i - 1]);
         const double gap = 2 * g.a * std::sin(smallest / 2) - 2 * planetTip;
         if (gap < 0.5 * p.module) out.push_back("Planets collide with each other");
     }
@@ -100,7 +101,8 @@ void chainHubWarnings(const ChainGeometry& g, std::vector<std::string>& out) {
 void driveWarnings(const std::string& what, const std::string& asked, std::string_view used,
                    bool fallback, bool clipped, double d, std::vector<std::string>& out) {
     if (fallback)
-        out.push_back("Unknown " + what + " size \"" + asked + "\": built with " + std::string(used));
+        out.push_back("Unknown " + what + " size \"" + asked + "\": built with " +
+                      std::string(used));
     if (clipped)
         out.push_back("Wheel distance limited to " + fixedTwo(d) + " mm: the " + what +
                       " would be too long");
@@ -177,12 +179,12 @@ std::vector<std::string> meshWarnings(const Object& parent, const Object& child,
         }
     }
     if (pair.clamped)
-        out.push_back("Profile shifts too small for a working pressure angle: the mesh runs with play");
+        out.push_back(
+            "Profile shifts too small for a working pressure angle: the mesh runs with play");
     if (pair.contactRatio < 1)
         // Cut, not rounded: a ratio just below 1 must never read "1.00 < 1".
         out.push_back("Contact ratio " + truncatedTwoDecimals(std::min(pair.contactRatio, 0.999)) +
-                      " < 1 with #" +
-                      std::to_string(parent.id.value));
+                      " < 1 with #" + std::to_string(parent.id.value));
     return out;
 }
 

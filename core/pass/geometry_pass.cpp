@@ -52,9 +52,8 @@ std::vector<Cutter> cuttersOf(const Document& doc, const Object& ring) {
         if (const Object* parent = document::parentOf(doc, ring.id)) addGear(*parent);
     for (const Object* child : document::childrenOf(doc, ring.id))
         if (child->connection == document::Connection::Mesh) addGear(*child);
-    std::sort(cutters.begin(), cutters.end(), [](const Cutter& a, const Cutter& b) {
-        return a.N != b.N ? a.N < b.N : a.x < b.x;
-    });
+    std::sort(cutters.begin(), cutters.end(),
+              [](const Cutter& a, const Cutter& b) { return a.N != b.N ? a.N < b.N : a.x < b.x; });
     return cutters;
 }
 
@@ -71,10 +70,9 @@ GearGeometry buildGear(const Document& doc, const Object& object, const document
                                   .tol = tol};
     GearGeometry out;
     out.g = cache.cached<ExternalGear>(externalGearKey(input), [&] { return externalGear(input); });
-    out.holes = cachedHoles(cache, p.hole, p.screws,
-                            {.rMax = out.g->rf - kHoleMarginModules * p.module,
-                             .rMin = 0,
-                             .wall = holeWall(p.module)});
+    out.holes = cachedHoles(
+        cache, p.hole, p.screws,
+        {.rMax = out.g->rf - kHoleMarginModules * p.module, .rMin = 0, .wall = holeWall(p.module)});
     out.r = out.g->r;
     out.ra = out.g->ra;
     out.rf = out.g->rf;
@@ -157,7 +155,8 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
     for (const auto& [id, object] : doc.objects) {
         if (const auto* gear = std::get_if<document::GearParams>(&object.params)) {
             const auto it = k.find(id);
-            result.objects[id] = buildGear(doc, object, *gear, it == k.end() ? 0 : it->second, cache);
+            result.objects[id] =
+                buildGear(doc, object, *gear, it == k.end() ? 0 : it->second, cache);
         } else if (const auto* ring = std::get_if<document::InternalParams>(&object.params)) {
             result.objects[id] = buildInternal(doc, object, *ring, cache);
         } else if (const auto* rack = std::get_if<document::RackParams>(&object.params)) {
@@ -180,7 +179,8 @@ GeometryResult buildGeometry(const Document& doc, GeometryCache& cache) {
         const auto pg = result.objects.find(parent->id);
         const auto cg = result.objects.find(id);
         if (pg == result.objects.end() || cg == result.objects.end()) continue;
-        if (auto pair = pairOf(*parent, pg->second, cg->second)) result.pairs[id] = std::move(*pair);
+        if (auto pair = pairOf(*parent, pg->second, cg->second))
+            result.pairs[id] = std::move(*pair);
     }
     result.warnings = designWarnings(doc, result);
     cache.sweep();

@@ -38,9 +38,9 @@ struct InternalGeometry {
 
 struct RackGeometry {
     std::shared_ptr<const geometry::Rack> rack;
-    int teeth = 1;       // max(1, the object's teeth)
-    double pitch = 0;    // π·m, mm
-    double length = 0;   // pitch × teeth, mm
+    int teeth = 1;      // max(1, the object's teeth)
+    double pitch = 0;   // π·m, mm
+    double length = 0;  // pitch × teeth, mm
 };
 
 // A planetary set's entry: sun, planets and ring with both meshes, planet positions and holes.
@@ -49,9 +49,8 @@ using solver::PlanetaryGeometry;
 using solver::BeltGeometry;
 using solver::ChainGeometry;
 
-using ObjectGeometry =
-    std::variant<GearGeometry, InternalGeometry, RackGeometry, PlanetaryGeometry, ChainGeometry,
-                 BeltGeometry>;
+using ObjectGeometry = std::variant<GearGeometry, InternalGeometry, RackGeometry, PlanetaryGeometry,
+                                    ChainGeometry, BeltGeometry>;
 
 struct GeometryResult {
     std::map<ObjectId, ObjectGeometry> objects;             // kinds without an entry are absent

@@ -14,12 +14,12 @@
 #include "core/common/ids.h"
 #include "core/common/point.h"
 #include "core/document/document.h"
-#include "core/pass/geometry_pass.h"
 #include "core/geometry/rack.h"
 #include "core/mesh/forms.h"
 #include "core/mesh/mesh_pair.h"
-#include "core/solver/placement.h"
 #include "core/mesh/planetary.h"
+#include "core/pass/geometry_pass.h"
+#include "core/solver/placement.h"
 
 namespace dentara::solver {
 

@@ -283,7 +283,7 @@ private:
     const pass::GeometryResult& geo_;
     const Kinematics& kin_;
     Loads& loads_;
-    std::map<ObjectId, std::vector<const Object*>> children_;  // ascending ids, as childrenOf
+    std::map<ObjectId, std::vector<const Object*>> children_;    // ascending ids, as childrenOf
     std::map<ObjectId, std::vector<std::size_t>> memberDrives_;  // drives 2 … by target object
 };
 

@@ -14,9 +14,9 @@
 
 #include "core/common/ids.h"
 #include "core/document/document.h"
+#include "core/mesh/wheel_sets.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
-#include "core/mesh/wheel_sets.h"
 #include "core/units/quantities.h"
 
 namespace dentara::solver {

@@ -177,8 +177,7 @@ geometry::RackMode rackMode(document::RackDisplay display) {
 }  // namespace
 
 std::optional<geometry::RackWindow> rackWindowOf(const document::Document& doc,
-                                                 const pass::GeometryResult& geo,
-                                                 ObjectId rackId) {
+                                                 const pass::GeometryResult& geo, ObjectId rackId) {
     const document::Object* object = document::findObject(doc, rackId);
     const auto it = geo.objects.find(rackId);
     if (!object || it == geo.objects.end()) return std::nullopt;

@@ -7,9 +7,9 @@
 
 #include "core/common/point.h"
 #include "core/document/document.h"
-#include "core/pass/geometry_pass.h"
 #include "core/geometry/rack.h"
 #include "core/mesh/mesh_pair.h"
+#include "core/pass/geometry_pass.h"
 
 namespace dentara::solver {
 
@@ -105,8 +105,7 @@ ChildPlacement placeRoot(const document::Object& root, double rotation);
 // the contact distances of its children in mesh, and the tip radii of its parent and those
 // children from the geometry. Nothing when the object is missing or has no rack geometry.
 std::optional<geometry::RackWindow> rackWindowOf(const document::Document& doc,
-                                                 const pass::GeometryResult& geo,
-                                                 ObjectId rackId);
+                                                 const pass::GeometryResult& geo, ObjectId rackId);
 
 // The pair kind of a mesh between these kinds of parent and child, if any.
 std::optional<PairKind> pairKindOf(document::Kind parent, document::Kind child);

@@ -181,8 +181,8 @@ InfoRow row(std::string label, std::string value, bool warn = false) {
 
 class InfoBox {
 public:
-    InfoBox(const document::Document& doc, const pass::GeometryResult& geo,
-            const Kinematics& kin, const units::UnitContext& context)
+    InfoBox(const document::Document& doc, const pass::GeometryResult& geo, const Kinematics& kin,
+            const units::UnitContext& context)
         : doc_(doc), geo_(geo), kin_(kin), context_(context) {}
 
     std::vector<InfoRow> rows(const Object& object, const ObjectState& state) {
@@ -531,9 +531,9 @@ std::string ratioText(double ratio) {
     return units::formatRatio(ratio);
 }
 
-std::vector<std::string> hudLines(const document::Document& doc,
-                                  const pass::GeometryResult& geo, const Kinematics& kin,
-                                  std::span<const double> thetas, std::optional<ObjectId> selected,
+std::vector<std::string> hudLines(const document::Document& doc, const pass::GeometryResult& geo,
+                                  const Kinematics& kin, std::span<const double> thetas,
+                                  std::optional<ObjectId> selected,
                                   const units::UnitContext& context) {
     const Object* object = selected ? document::findObject(doc, *selected) : nullptr;
     if (!object) {

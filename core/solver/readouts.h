@@ -11,11 +11,11 @@
 #include "core/common/ids.h"
 #include "core/common/point.h"
 #include "core/document/document.h"
+#include "core/mesh/mesh_pair.h"
+#include "core/mesh/planetary.h"
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/solver/loads.h"
-#include "core/mesh/mesh_pair.h"
-#include "core/mesh/planetary.h"
 #include "core/units/quantities.h"
 
 namespace dentara::solver {
@@ -55,9 +55,9 @@ std::string ratioText(double ratio);
 // The lines of the status line at drive angles `thetas` for the selected object (none: one
 // "D{d} … rev" line per drive). Lengths are shown in the context's units. An id that names no
 // object counts as no selection.
-std::vector<std::string> hudLines(const document::Document& doc,
-                                  const pass::GeometryResult& geo, const Kinematics& kin,
-                                  std::span<const double> thetas, std::optional<ObjectId> selected,
+std::vector<std::string> hudLines(const document::Document& doc, const pass::GeometryResult& geo,
+                                  const Kinematics& kin, std::span<const double> thetas,
+                                  std::optional<ObjectId> selected,
                                   const units::UnitContext& context);
 
 // The dimmer second line: how the pointer works in the 3-D or the 2-D view.

@@ -54,8 +54,8 @@ Train resetTrain(const document::Document& doc, Train train);
 // Takes hold of `part` at the pointer's world point (mm): nothing while the clock runs and for a
 // part that cannot be turned by hand (clock.h, startTurn). The hand takes over the part's lost
 // motion value when drive 1 turns it.
-std::optional<Train> startHandTurn(const document::Document& doc, Train train,
-                                   DriveHand part, Point pointer);
+std::optional<Train> startHandTurn(const document::Document& doc, Train train, DriveHand part,
+                                   Point pointer);
 // The pointer moved to `pointer` (mm) at `now` (s) while a part is held; nothing otherwise.
 Train moveHandTurn(Train train, Point pointer, double now);
 // Lets go at `now` (s): a throw, or one last step under the pointer; without a throw the hand's

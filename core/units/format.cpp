@@ -71,8 +71,6 @@ std::string formatNumber(double value, int decimals) {
     return text;
 }
 
-
-
 std::string formatQuantity(double value, Quantity quantity, const UnitContext& context,
                            int decimals) {
     std::string text = formatNumber(toDisplay(value, quantity, context), decimals);

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "desktop/rules/field_rules.h"
 #include "desktop/fields/field.h"
+#include "desktop/rules/field_rules.h"
 
 class QLabel;
 class QVariantAnimation;

@@ -6,8 +6,8 @@
 
 #include "core/document/connections.h"
 #include "core/document/editing.h"
-#include "desktop/state/app_state.h"
 #include "desktop/fields/part_icon.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 

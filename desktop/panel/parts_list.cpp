@@ -4,8 +4,8 @@
 
 #include "core/solver/readouts.h"
 #include "core/units/format.h"
-#include "desktop/state/app_state.h"
 #include "desktop/panel/section.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 

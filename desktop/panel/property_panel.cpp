@@ -8,15 +8,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "desktop/state/app_state.h"
 #include "desktop/panel/connection_section.h"
 #include "desktop/panel/drives_section.h"
 #include "desktop/panel/gears_section.h"
 #include "desktop/panel/holes_section.h"
 #include "desktop/panel/kind_section.h"
-#include "desktop/rules/panel_rules.h"
 #include "desktop/panel/static_sections.h"
 #include "desktop/panel/three_d_section.h"
+#include "desktop/rules/panel_rules.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 

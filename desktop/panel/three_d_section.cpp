@@ -6,9 +6,9 @@
 #include "core/document/shared_parameters.h"
 #include "core/pass/geometry_pass.h"
 #include "core/units/format.h"
-#include "desktop/state/app_state.h"
-#include "desktop/rules/panel_rules.h"
 #include "desktop/panel/tooth_fields.h"
+#include "desktop/rules/panel_rules.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 
@@ -257,7 +257,7 @@ void ThreeDSection::addChainFields(ObjectId id) {
 void ThreeDSection::addHubBlock(ObjectId id, std::size_t wheel) {
     AppState* state = &state_;
     addSubheading(wheel == 0 ? QStringLiteral("Primary wheel hub")
-                          : QStringLiteral("Secondary wheel hub"));
+                             : QStringLiteral("Secondary wheel hub"));
     const std::string prefix =
         joined({"hub:", std::to_string(id.value), ":", std::to_string(wheel), ":"});
     auto hubIn = [id, wheel](Document& doc) -> document::Hub* {

@@ -4,8 +4,8 @@
 
 #include "core/document/shared_parameters.h"
 #include "core/units/format.h"
-#include "desktop/state/app_state.h"
 #include "desktop/rules/panel_rules.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 

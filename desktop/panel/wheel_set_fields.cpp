@@ -6,9 +6,9 @@
 #include "core/catalogues/chains.h"
 #include "core/solver/loads.h"
 #include "core/units/format.h"
-#include "desktop/state/app_state.h"
 #include "desktop/panel/kind_section.h"
 #include "desktop/panel/tooth_fields.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 

@@ -1,6 +1,7 @@
 // The rules behind every quantity field, free of widgets: reading typed text (expressions with
 // units, a shown bracketed suffix ignored), whole numbers and limits, the steps of each quantity,
-// and the sideways drag of a stepper. The widget (desktop/fields/quantity_field) only wires them up.
+// and the sideways drag of a stepper. The widget (desktop/fields/quantity_field) only wires them
+// up.
 #pragma once
 
 #include <functional>

@@ -32,8 +32,8 @@ struct MenuItem {
     std::string label{};  // empty on separators
     std::string key{};    // the shortcut as shown ("Ctrl+S", "F"); empty when none
     std::vector<MenuItem> items{};
-    bool off = false;                // disabled
-    std::optional<bool> checked{};   // check items only
+    bool off = false;               // disabled
+    std::optional<bool> checked{};  // check items only
     bool separator() const { return id.empty() && items.empty(); }
 };
 

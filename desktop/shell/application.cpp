@@ -10,9 +10,9 @@
 #include "desktop/shell/exports.h"
 #include "desktop/shell/help_window.h"
 #include "desktop/shell/identity.h"
-#include "desktop/shell/window_state.h"
 #include "desktop/shell/menu_bar.h"
 #include "desktop/shell/overlays.h"
+#include "desktop/shell/window_state.h"
 #include "desktop/stage/stage_view.h"
 
 namespace dentara::shell {

@@ -10,15 +10,15 @@
 #include <memory>
 #include <optional>
 
-#include "persist/store.h"
 #include "desktop/shell/arguments.h"
 #include "desktop/shell/commands.h"
 #include "desktop/shell/desktop_shell.h"
 #include "desktop/shell/dialog_provider.h"
 #include "desktop/shell/document_files.h"
+#include "desktop/shell/key_handler.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/state/app_state.h"
-#include "desktop/shell/key_handler.h"
+#include "persist/store.h"
 
 namespace dentara::shell {
 

@@ -7,14 +7,14 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "persist/share_link.h"
+#include "desktop/rules/menu_model.h"
 #include "desktop/shell/document_files.h"
 #include "desktop/shell/identity.h"
+#include "desktop/shell/overlays.h"
 #include "desktop/shell/shell_services.h"
 #include "desktop/state/app_state.h"
-#include "desktop/rules/menu_model.h"
 #include "desktop/state/menu_state.h"
-#include "desktop/shell/overlays.h"
+#include "persist/share_link.h"
 
 namespace dentara::shell {
 
@@ -45,8 +45,7 @@ bool fieldUndo(bool redo) {
 }  // namespace
 
 Commands::Commands(ui::AppState& state, DocumentFiles& files, ShellServices& shell,
-                   ui::OverlayHost& overlays, std::function<void()> closeRequest,
-                   QObject* parent)
+                   ui::OverlayHost& overlays, std::function<void()> closeRequest, QObject* parent)
     : QObject(parent), state_(state), shell_(shell) {
     using document::Settings;
     using document::Theme;

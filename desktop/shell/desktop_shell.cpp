@@ -59,9 +59,12 @@ WindowFrame DesktopShell::windowFrame() const {
 QString DesktopShell::ask(const QString& message, const QString& detail, const QString& yes,
                           const QString& no, const QString& cancel) {
     switch (dialogs_.ask(message, detail, yes, no, cancel)) {
-        case Answer::Yes: return kAnswerYes;
-        case Answer::No: return kAnswerNo;
-        case Answer::Cancel: break;
+        case Answer::Yes:
+            return kAnswerYes;
+        case Answer::No:
+            return kAnswerNo;
+        case Answer::Cancel:
+            break;
     }
     return kAnswerCancel;
 }
@@ -144,8 +147,8 @@ void DesktopShell::openUrl(const QString& url) {
 }
 
 CommandResult<> DesktopShell::openHelpWindow() {
-    const QString error = hooks_.openHelp ? hooks_.openHelp()
-                                          : QStringLiteral("The manual is not available.");
+    const QString error =
+        hooks_.openHelp ? hooks_.openHelp() : QStringLiteral("The manual is not available.");
     if (!error.isEmpty()) return failure<std::monostate>(error);
     return {};
 }

@@ -23,8 +23,8 @@ struct WindowHooks {
     std::function<void(const ui::MenuState&)> applyMenu{};  // the menu bar's marks
     std::function<void(bool dark)> setDark{};               // the window's light or dark look
     std::function<bool()> fullscreen{};
-    std::function<QString()> openHelp{};                    // a failure's message, or empty
-    std::function<void()> quit{};                           // end the event loop with 0
+    std::function<QString()> openHelp{};  // a failure's message, or empty
+    std::function<void()> quit{};         // end the event loop with 0
 };
 
 class DesktopShell : public QObject, public ShellServices {

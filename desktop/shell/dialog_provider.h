@@ -46,8 +46,8 @@ public:
     std::optional<QString> openFile(const FileFilter& filter) override;
     std::optional<QString> saveFile(const QString& proposedName,
                                     const std::optional<FileFilter>& filter) override;
-    Answer ask(const QString& message, const QString& detail, const QString& yes,
-               const QString& no, const QString& cancel) override;
+    Answer ask(const QString& message, const QString& detail, const QString& yes, const QString& no,
+               const QString& cancel) override;
 
 private:
     QWidget* parent_;

@@ -4,15 +4,15 @@
 #include <QDebug>
 #include <nlohmann/json.hpp>
 
+#include "desktop/rules/menu_model.h"
+#include "desktop/shell/file_io.h"
+#include "desktop/state/menu_state.h"
 #include "persist/document_file.h"
 #include "persist/document_json.h"
 #include "persist/fingerprint.h"
 #include "persist/json_text.h"
 #include "persist/loader.h"
 #include "persist/share_link.h"
-#include "desktop/shell/file_io.h"
-#include "desktop/rules/menu_model.h"
-#include "desktop/state/menu_state.h"
 
 namespace dentara::shell {
 
@@ -202,7 +202,8 @@ void DocumentFiles::openRequest(const OpenRequest& request) {
             message_(QStringLiteral("Open"), text.error);
             return;
         }
-        openReply({.path = *request.path, .name = fileNameOf(*request.path),
+        openReply({.path = *request.path,
+                   .name = fileNameOf(*request.path),
                    .text = std::move(text.value)});
     });
 }
@@ -224,8 +225,10 @@ bool DocumentFiles::saveThrough(bool dialog) {
     if (!dialog && record_.path) {
         const auto written = shell_.saveDocument(*record_.path, text);
         if (written.ok()) {
-            recordChanged({.path = record_.path, .name = record_.name,
-                           .saved = fingerprintOf(state_), .dn2 = false});
+            recordChanged({.path = record_.path,
+                           .name = record_.name,
+                           .saved = fingerprintOf(state_),
+                           .dn2 = false});
             return true;
         }
         qWarning().noquote() << "save:" << written.error;
@@ -238,8 +241,10 @@ bool DocumentFiles::saveThrough(bool dialog) {
         return false;
     }
     if (!reply.value) return false;
-    recordChanged({.path = reply.value->path, .name = nameWithoutEnding(reply.value->name),
-                   .saved = fingerprintOf(state_), .dn2 = false});
+    recordChanged({.path = reply.value->path,
+                   .name = nameWithoutEnding(reply.value->name),
+                   .saved = fingerprintOf(state_),
+                   .dn2 = false});
     return true;
 }
 
@@ -250,8 +255,10 @@ void DocumentFiles::openReply(const DocumentFile& file) {
         return;
     }
     state_.replaceDocument(std::move(read->document), {.resetHistory = true, .fit = true});
-    recordChanged({.path = file.path, .name = nameWithoutEnding(file.name),
-                   .saved = fingerprintOf(state_), .dn2 = read->dn2});
+    recordChanged({.path = file.path,
+                   .name = nameWithoutEnding(file.name),
+                   .saved = fingerprintOf(state_),
+                   .dn2 = read->dn2});
 }
 
 // A link from outside replaces the document as a new one: the receiver's view settings, the

@@ -13,10 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "persist/store.h"
 #include "desktop/shell/arguments.h"
 #include "desktop/shell/shell_services.h"
 #include "desktop/state/app_state.h"
+#include "persist/store.h"
 
 namespace dentara::shell {
 
@@ -26,7 +26,7 @@ inline constexpr int kTitleDelayMs = 250;
 inline constexpr int kSessionDelayMs = 1000;
 
 struct FileRecord {
-    std::optional<QString> path{};             // none for a document never saved
+    std::optional<QString> path{};              // none for a document never saved
     QString name = QStringLiteral("Untitled");  // the file name without its document ending
     std::uint64_t saved = 0;  // change fingerprint of the document as last opened or saved
     bool dn2 = false;         // read as a previous-version document, not saved since

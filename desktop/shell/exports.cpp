@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "export/export_file.h"
 #include "desktop/shell/commands.h"
 #include "desktop/shell/document_files.h"
-#include "desktop/state/app_state.h"
 #include "desktop/shell/overlays.h"
+#include "desktop/state/app_state.h"
+#include "export/export_file.h"
 
 namespace dentara::shell {
 
@@ -29,10 +29,11 @@ void defineExports(Commands& commands, ui::AppState& state, DocumentFiles& files
     };
     for (const Entry& entry : entries) {
         commands.define(entry.id, [&state, &files, &overlays, entry] {
-            const exports::ExportOutcome made = exports::exportFile(
-                {.doc = state.document(), .geo = state.geometry(), .kin = state.kinematics(),
-                 .thetas = state.thetas()},
-                entry.format, entry.scope);
+            const exports::ExportOutcome made = exports::exportFile({.doc = state.document(),
+                                                                     .geo = state.geometry(),
+                                                                     .kin = state.kinematics(),
+                                                                     .thetas = state.thetas()},
+                                                                    entry.format, entry.scope);
             if (!made.outcome.ok) {
                 overlays.message(QStringLiteral("Export"),
                                  QString::fromStdString(made.outcome.reason));

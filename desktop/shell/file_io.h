@@ -6,8 +6,8 @@
 #include <QString>
 #include <string>
 
-#include "persist/document_file.h"
 #include "desktop/shell/shell_services.h"
+#include "persist/document_file.h"
 
 namespace dentara::shell {
 

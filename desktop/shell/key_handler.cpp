@@ -41,9 +41,8 @@ std::string_view ctrlCommand(quint32 code, bool shift) {
 
 }  // namespace
 
-KeyHandler::KeyHandler(QWidget* window, AppState& state,
-                       std::function<void(std::string_view)> run, std::function<bool()> blocked,
-                       std::function<bool()> closeManual)
+KeyHandler::KeyHandler(QWidget* window, AppState& state, std::function<void(std::string_view)> run,
+                       std::function<bool()> blocked, std::function<bool()> closeManual)
     : QObject(window),
       window_(window),
       state_(state),
@@ -56,8 +55,8 @@ KeyHandler::KeyHandler(QWidget* window, AppState& state,
 bool KeyHandler::focusTakesKeys(const QWidget* focus) {
     if (!focus) return false;
     if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
-        qobject_cast<const QComboBox*>(focus))
+        qobject_cast<const QPlainTextEdit*>(focus) ||
+        qobject_cast<const QAbstractSpinBox*>(focus) || qobject_cast<const QComboBox*>(focus))
         return true;
     // The line edit inside a spin box or an editable combo box reports its parent.
     return focus->parentWidget() && (qobject_cast<const QAbstractSpinBox*>(focus->parentWidget()) ||

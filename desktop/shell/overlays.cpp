@@ -290,11 +290,13 @@ Overlay* OverlayHost::about(const QString& version, const QString& website) {
     overlay->content()->addWidget(icon);
     overlay->content()->addWidget(heading(QStringLiteral("Dentara")));
     overlay->content()->addWidget(paragraph(version.isEmpty() ? QString() : "Version " + version));
-    overlay->content()->addWidget(paragraph(QStringLiteral("Involute gear designer and simulator.")));
+    overlay->content()->addWidget(
+        paragraph(QStringLiteral("Involute gear designer and simulator.")));
     QString notice = QStringLiteral("© The Dentara developers. Free to use for any design.");
     if (!website.isEmpty())
-        notice += QStringLiteral("<br>Questions and bug reports: <a style=\"color:#bbbbbb\" "
-                                 "href=\"%1\">%1</a>")
+        notice += QStringLiteral(
+                      "<br>Questions and bug reports: <a style=\"color:#bbbbbb\" "
+                      "href=\"%1\">%1</a>")
                       .arg(website.toHtmlEscaped());
     QLabel* small = paragraph(notice, "smallPrint");
     small->setTextFormat(Qt::RichText);

@@ -83,6 +83,7 @@ private:
 };
 
 // The status line text of the share-link dialog when a text gave no design.
-inline const QString kNotAShareLink = QStringLiteral("That doesn't look like a Dentara share link.");
+inline const QString kNotAShareLink =
+    QStringLiteral("That doesn't look like a Dentara share link.");
 
 }  // namespace dentara::ui

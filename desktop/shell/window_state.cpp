@@ -30,8 +30,7 @@ bool restoreWindowState(QWidget* window, const QString& file) {
 QString saveWindowState(const QWidget* window, const QString& file) {
     QJsonObject json;
     json.insert(QStringLiteral("geometry"), QString::fromLatin1(window->saveGeometry().toBase64()));
-    return writeFileAtomically(file, QJsonDocument(json).toJson(QJsonDocument::Compact),
-                               true);
+    return writeFileAtomically(file, QJsonDocument(json).toJson(QJsonDocument::Compact), true);
 }
 
 }  // namespace dentara::shell

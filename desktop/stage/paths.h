@@ -12,8 +12,12 @@
 
 namespace dentara::views {
 
-inline QPointF toQt(Point p) { return {p.x, p.y}; }
-inline Point fromQt(QPointF p) { return {p.x(), p.y()}; }
+inline QPointF toQt(Point p) {
+    return {p.x, p.y};
+}
+inline Point fromQt(QPointF p) {
+    return {p.x(), p.y()};
+}
 
 // Closed loops, filled even-odd: bores and holes cut out of the toothed loop. A straight
 // segment is written as a line. Loops without segments are skipped.

@@ -22,17 +22,23 @@ namespace {
 
 const char* const kScaleTooltip = "Zoom as real size: 100 % shows 1 mm as 1 mm (at 96 px per inch)";
 
-Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
+Point pixelOf(QPointF p) {
+    return {p.x(), p.y()};
+}
 
 // The status line changes at most this often, ms.
 constexpr int kStatusMs = 100;
 
 scene::ZoomTarget sceneTarget(ui::ZoomTarget target) {
     switch (target) {
-        case ui::ZoomTarget::All: return scene::ZoomTarget::All;
-        case ui::ZoomTarget::Selection: return scene::ZoomTarget::Selection;
-        case ui::ZoomTarget::Connection: return scene::ZoomTarget::Connection;
-        case ui::ZoomTarget::RealSize: break;
+        case ui::ZoomTarget::All:
+            return scene::ZoomTarget::All;
+        case ui::ZoomTarget::Selection:
+            return scene::ZoomTarget::Selection;
+        case ui::ZoomTarget::Connection:
+            return scene::ZoomTarget::Connection;
+        case ui::ZoomTarget::RealSize:
+            break;
     }
     return scene::ZoomTarget::ActualSize;
 }
@@ -116,10 +122,10 @@ void Stage2d::stateChanged(ui::ChangeSet what) {
 void Stage2d::refreshStatus() {
     if (!state_) return;
     statusClock_.restart();
-    setStatus(solver::hudLines(state_->document(), state_->geometry(), state_->kinematics(),
-                               state_->thetas(), state_->document().selectedId,
-                               state_->unitContext()),
-              solver::hudHint(false));
+    setStatus(
+        solver::hudLines(state_->document(), state_->geometry(), state_->kinematics(),
+                         state_->thetas(), state_->document().selectedId, state_->unitContext()),
+        solver::hudHint(false));
 }
 
 QPointF Stage2d::widgetPoint(Point world) const {
@@ -182,7 +188,8 @@ QRegion Stage2d::place(std::span<const double> thetas) {
             changed = true;
         }
     }
-    auto dims = scene::dimensionOverlay(in.doc, in.geo, in.kin, thetas_, in.units, scene::pxOf(view_));
+    auto dims =
+        scene::dimensionOverlay(in.doc, in.geo, in.kin, thetas_, in.units, scene::pxOf(view_));
     const scene::DimensionOverlay* dimsBefore = &dimensions_;
     if (dims != dimensions_) {
         std::swap(dims, dimensions_);
@@ -195,8 +202,7 @@ QRegion Stage2d::place(std::span<const double> thetas) {
     const auto rects = scene::frameDamage(view_, scene_, before, after);
     if (!rects) return rect();
     QRegion region;
-    for (const scene::PixelRect& r : *rects)
-        region += QRect(r.x, r.y, r.width, r.height);
+    for (const scene::PixelRect& r : *rects) region += QRect(r.x, r.y, r.width, r.height);
     return region;
 }
 
@@ -249,8 +255,8 @@ bool Stage2d::step(double nowMs) {
 }
 
 void Stage2d::setView(const scene::Viewport& view) {
-    const bool moved = view.rect != view_.rect || view.width != view_.width ||
-                       view.height != view_.height;
+    const bool moved =
+        view.rect != view_.rect || view.width != view_.width || view.height != view_.height;
     view_ = view;
     if (!moved) return;
     refreshScale();
@@ -273,9 +279,13 @@ void Stage2d::zoom(scene::ZoomTarget target, bool glide) {
     invalidate();
 }
 
-void Stage2d::zoom(ui::ZoomTarget target, bool animate) { zoom(sceneTarget(target), animate); }
+void Stage2d::zoom(ui::ZoomTarget target, bool animate) {
+    zoom(sceneTarget(target), animate);
+}
 
-bool Stage2d::laidOut() const { return isVisible() && width() >= 2 && height() >= 2; }
+bool Stage2d::laidOut() const {
+    return isVisible() && width() >= 2 && height() >= 2;
+}
 
 void Stage2d::showView(const std::optional<document::View2d>& saved) {
     if (!laidOut()) {
@@ -299,7 +309,9 @@ void Stage2d::showPending() {
     if (pendingView_ && laidOut()) showView(*pendingView_);
 }
 
-void Stage2d::showEvent(QShowEvent*) { showPending(); }
+void Stage2d::showEvent(QShowEvent*) {
+    showPending();
+}
 
 std::optional<document::View2d> Stage2d::visibleView() const {
     if (!laidOut()) return std::nullopt;
@@ -427,7 +439,9 @@ void Stage2d::resizeEvent(QResizeEvent*) {
     showPending();
 }
 
-bool Stage2d::stopped() const { return host_ && host_->isStopped(); }
+bool Stage2d::stopped() const {
+    return host_ && host_->isStopped();
+}
 
 std::optional<scene::Hit> Stage2d::hitAt(Point pixel) const {
     if (!loaded()) return std::nullopt;
@@ -561,6 +575,8 @@ bool Stage2d::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-StageView* createStage(QWidget* parent) { return new Stage2d(parent); }
+StageView* createStage(QWidget* parent) {
+    return new Stage2d(parent);
+}
 
 }  // namespace dentara::views

@@ -18,10 +18,10 @@
 #include "core/pass/geometry_pass.h"
 #include "core/solver/kinematics.h"
 #include "core/units/quantities.h"
-#include "desktop/state/app_state.h"
-#include "desktop/state/app_viewport.h"
 #include "desktop/stage/stage_paint.h"
 #include "desktop/stage/stage_view.h"
+#include "desktop/state/app_state.h"
+#include "desktop/state/app_viewport.h"
 #include "scene/stage_overlays.h"
 #include "scene/stage_pointer.h"
 #include "scene/stage_scene.h"
@@ -177,7 +177,7 @@ private:
     std::optional<scene::Hit> hover_;
     bool markerUnder_ = false;  // a marker that would start a turn lies under the pointer
     std::optional<Press> press_;
-    bool skipRelease_ = false;  // the release that ends a double click
+    bool skipRelease_ = false;                            // the release that ends a double click
     std::optional<std::optional<ObjectId>> beforeClick_;  // the selection a double click keeps
     int paints_ = 0;
 };

@@ -87,9 +87,10 @@ void AppState::replaceDocument(document::Document doc, ReplaceOptions options) {
         history_.record(doc_);
     install(std::move(doc));
     ChangeSet what = Change::Document;
-    const bool threeD = options.fit && doc_.view &&
-                        doc_.view->mode == document::ViewMode::ThreeD && view3dAvailable_;
-    if (options.fit && viewMode_ != (threeD ? document::ViewMode::ThreeD : document::ViewMode::TwoD)) {
+    const bool threeD = options.fit && doc_.view && doc_.view->mode == document::ViewMode::ThreeD &&
+                        view3dAvailable_;
+    if (options.fit &&
+        viewMode_ != (threeD ? document::ViewMode::ThreeD : document::ViewMode::TwoD)) {
         viewMode_ = threeD ? document::ViewMode::ThreeD : document::ViewMode::TwoD;
         what |= Change::ViewMode;
     }

@@ -21,13 +21,13 @@
 #include "core/geometry/cache.h"
 #include "core/solver/train.h"
 #include "core/units/quantities.h"
-#include "persist/autosave.h"
-#include "persist/history.h"
-#include "persist/store.h"
+#include "desktop/rules/app_panels.h"
 #include "desktop/state/app_change.h"
 #include "desktop/state/app_view3d.h"
 #include "desktop/state/app_viewport.h"
-#include "desktop/rules/app_panels.h"
+#include "persist/autosave.h"
+#include "persist/history.h"
+#include "persist/store.h"
 
 namespace dentara::ui {
 
@@ -75,8 +75,7 @@ public:
     Outcome edit(std::string_view key, const std::function<void(document::Document&)>& change);
     // One setting by its document key ("theme", "unitSystem"): a view setting changes without
     // an undo step; any other goes through edit with the key "settings:" + key.
-    void editSettings(std::string_view key,
-                      const std::function<void(document::Settings&)>& change);
+    void editSettings(std::string_view key, const std::function<void(document::Settings&)>& change);
     // Installs `doc` in place of the open document: the clock's angles back to 0, lost motion
     // and any hand turn cleared, the refresh, and with `fit` its saved view shown (or all).
     void replaceDocument(document::Document doc, ReplaceOptions options = {});

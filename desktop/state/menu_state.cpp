@@ -23,5 +23,4 @@ MenuState menuState(const AppState& state) {
             .info = state.infoOpen()};
 }
 
-
 }  // namespace dentara::ui

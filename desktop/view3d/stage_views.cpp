@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
-#include "desktop/state/app_state.h"
 #include "desktop/stage/stage_theme.h"
+#include "desktop/state/app_state.h"
 #include "desktop/view3d/view_3d.h"
 
 namespace dentara::views {

@@ -5,8 +5,8 @@
 
 #include <QStackedWidget>
 
-#include "desktop/state/app_view3d.h"
 #include "desktop/stage/stage_view.h"
+#include "desktop/state/app_view3d.h"
 
 namespace dentara::views {
 

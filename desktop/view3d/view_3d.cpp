@@ -71,9 +71,13 @@ bool hasVersion33(const QSurfaceFormat& f) {
     return f.majorVersion() > 3 || (f.majorVersion() == 3 && f.minorVersion() >= 3);
 }
 
-Point pixelOf(QPointF p) { return {p.x(), p.y()}; }
+Point pixelOf(QPointF p) {
+    return {p.x(), p.y()};
+}
 
-bool isBody(const scene::ScenePart& part) { return part.member == "body" || part.pose.rack; }
+bool isBody(const scene::ScenePart& part) {
+    return part.member == "body" || part.pose.rack;
+}
 
 }  // namespace
 
@@ -168,8 +172,8 @@ void View3d::fit(bool glide) {
 std::optional<document::View3d> View3d::camera() const {
     if (failed_) return std::nullopt;
     const scene::Camera& c = orbit_.cam;
-    return document::View3d{.t = {c.target.x, c.target.y, c.target.z},
-                            .y = c.yaw, .p = c.pitch, .d = c.dist};
+    return document::View3d{
+        .t = {c.target.x, c.target.y, c.target.z}, .y = c.yaw, .p = c.pitch, .d = c.dist};
 }
 
 void View3d::setCamera(const document::View3d& saved, bool ortho) {
@@ -233,19 +237,19 @@ void View3d::collect() {
 Frame3d View3d::frameInput() {
     const document::Settings& s = state_->document().settings;
     const double ratio = devicePixelRatioF();
-    Frame3d frame{.cam = orbit_.cam,
-                  .width = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF()))),
-                  .height =
-                      std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF()))),
-                  .ratio = ratio,
-                  .tolerance = scene::previewTolerance(state_->document().settings.curveTolerance),
-                  .grid = s.grid,
-                  .guides = s.guides,
-                  .marks = s.centerMarks,
-                  .labels = s.labels,
-                  .metric = s.unitSystem == document::UnitSystem::Metric,
-                  .colours = colours_,
-                  .frame = frame_};
+    Frame3d frame{
+        .cam = orbit_.cam,
+        .width = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF()))),
+        .height = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF()))),
+        .ratio = ratio,
+        .tolerance = scene::previewTolerance(state_->document().settings.curveTolerance),
+        .grid = s.grid,
+        .guides = s.guides,
+        .marks = s.centerMarks,
+        .labels = s.labels,
+        .metric = s.unitSystem == document::UnitSystem::Metric,
+        .colours = colours_,
+        .frame = frame_};
     const std::optional<ObjectId> selected = state_->document().selectedId;
     for (const scene::ScenePart& part : parts_)
         frame.parts.push_back({.part = &part, .selected = selected == part.id});
@@ -301,12 +305,13 @@ void View3d::paintGL() {
                 if (part.id == refId && isBody(part))
                     refMesh = &renderer_.mesh(part, frame.tolerance, frame_);
             const double twist = refMesh && refMesh->twist ? (*refMesh->twist)(z) : 0;
-            const auto contacts = solver::pairContacts(doc, state_->geometry(),
-                                                       state_->kinematics(), child,
-                                                       state_->thetas(), twist);
+            const auto contacts = solver::pairContacts(
+                doc, state_->geometry(), state_->kinematics(), child, state_->thetas(), twist);
             if (!contacts) continue;
-            contacts_.push_back({.from = contacts->line.start, .to = contacts->line.end,
-                                 .points = contacts->points, .z = z});
+            contacts_.push_back({.from = contacts->line.start,
+                                 .to = contacts->line.end,
+                                 .points = contacts->points,
+                                 .z = z});
         }
     }
     frame.contacts = contacts_;
@@ -340,9 +345,9 @@ void View3d::paintStatus() {
 }
 
 void View3d::updateHandles() {
-    handles_ = scene::markerHandles(parts_, solids_, orbit_.cam, width(), height(),
-                                    {.stopped = state_->isStopped(),
-                                     .marks = state_->document().settings.centerMarks});
+    handles_ = scene::markerHandles(
+        parts_, solids_, orbit_.cam, width(), height(),
+        {.stopped = state_->isStopped(), .marks = state_->document().settings.centerMarks});
 }
 
 // ---- Pointer -----------------------------------------------------------------------------------
@@ -375,8 +380,8 @@ void View3d::mousePressEvent(QMouseEvent* event) {
             }
         }
     }
-    press_ = Press{.previous = pixel, .first = pixel,
-                   .pan = event->button() == Qt::RightButton || shift};
+    press_ = Press{
+        .previous = pixel, .first = pixel, .pan = event->button() == Qt::RightButton || shift};
 }
 
 void View3d::mouseMoveEvent(QMouseEvent* event) {
@@ -391,13 +396,13 @@ void View3d::mouseMoveEvent(QMouseEvent* event) {
     }
     const double dx = pixel.x - press_->previous.x, dy = pixel.y - press_->previous.y;
     press_->previous = pixel;
-    if (!press_->moved && std::hypot(pixel.x - press_->first.x, pixel.y - press_->first.y) <
-                              scene::kDrag3dThreshold)
+    if (!press_->moved &&
+        std::hypot(pixel.x - press_->first.x, pixel.y - press_->first.y) < scene::kDrag3dThreshold)
         return;
     press_->moved = true;
     setCursor(Qt::ClosedHandCursor);
-    orbit_ = press_->pan ? scene::panDrag(orbit_, dx, dy, height())
-                         : scene::orbitDrag(orbit_, dx, dy);
+    orbit_ =
+        press_->pan ? scene::panDrag(orbit_, dx, dy, height()) : scene::orbitDrag(orbit_, dx, dy);
     kick();
     update();
 }
@@ -432,6 +437,8 @@ void View3d::wheelEvent(QWheelEvent* event) {
     update();
 }
 
-void View3d::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void View3d::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
 
 }  // namespace dentara::views

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/solver/clock.h"
+#include "desktop/stage/stage_paint.h"
 #include "desktop/state/app_state.h"
 #include "desktop/state/app_view3d.h"
 #include "desktop/view3d/render_3d.h"
-#include "desktop/stage/stage_paint.h"
 #include "scene/camera_3d.h"
 #include "scene/compose.h"
 #include "scene/pick_3d.h"

@@ -1,5 +1,6 @@
 // dentara-cli calc run in-process: values in internal units, the field's messages with exit
-// code 1 and the command's prefix, option errors with exit code 2, and expressions that look like options.
+// code 1 and the command's prefix, option errors with exit code 2, and expressions that look like
+// options.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -173,7 +173,7 @@ TEST(DocumentCommands, ErrorsAndExitCodes) {
     const CliRun fromStdin = runWithInput({"format", "-"}, "d3:notalink");
     EXPECT_EQ(fromStdin.code, 1);
     EXPECT_EQ(fromStdin.err, "dentara-cli format: standard input: " + kUnreadable + kNotAnObject +
-                                "the Dentara 2 code holds a character outside its alphabet.\n");
+                                 "the Dentara 2 code holds a character outside its alphabet.\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -255,11 +255,11 @@ TEST(MeshExportCommand, WritesEveryFixtureAsCleanSolids) {
     for (const auto& entry : fs::directory_iterator(kData)) {
         if (entry.path().extension() != ".dn") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const std::string stl = (folder / "mesh.stl").string(), obj = (folder / "mesh.obj").string();
+        const std::string stl = (folder / "mesh.stl").string(),
+                          obj = (folder / "mesh.obj").string();
         for (const std::string& out : {stl, obj}) {
-            const testing::CliResult r =
-                runCli({"export", entry.path().string(), "--format", out.substr(out.size() - 3),
-                        "--output", out});
+            const testing::CliResult r = runCli({"export", entry.path().string(), "--format",
+                                                 out.substr(out.size() - 3), "--output", out});
             ASSERT_EQ(r.code, 0) << r.err;
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.out, out + "\n");
@@ -267,7 +267,8 @@ TEST(MeshExportCommand, WritesEveryFixtureAsCleanSolids) {
         const std::string data = readWhole(stl);
         ASSERT_GE(data.size(), 84u);
         const std::uint32_t n = std::uint8_t(data[80]) | std::uint8_t(data[81]) << 8 |
-                                std::uint8_t(data[82]) << 16 | std::uint32_t(std::uint8_t(data[83])) << 24;
+                                std::uint8_t(data[82]) << 16 |
+                                std::uint32_t(std::uint8_t(data[83])) << 24;
         EXPECT_EQ(data.size(), 84 + 50 * size_t(n));
         const int parts = objectLines(readWhole(obj));
         EXPECT_GE(parts, 1);
@@ -282,13 +283,13 @@ TEST(MeshExportCommand, ProposedNameAndStandardOutput) {
     ASSERT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.starts_with("Dentara 3 STL"));
     const fs::path folder = freshFolder("mesh_cwd");
-    const testing::ToolRun named =
-        testing::runTool("cd " + testing::quoted(folder.string()) + " && " +
-                         testing::quoted(DENTARA_CLI_PATH) + " export " + testing::quoted(design) +
-                         " --format obj");
+    const testing::ToolRun named = testing::runTool(
+        "cd " + testing::quoted(folder.string()) + " && " + testing::quoted(DENTARA_CLI_PATH) +
+        " export " + testing::quoted(design) + " --format obj");
     EXPECT_EQ(named.code, 0);
     EXPECT_EQ(named.output, "dn_gear N15 M2 PA20.obj\n");
-    EXPECT_TRUE(readWhole((folder / "dn_gear N15 M2 PA20.obj").string()).starts_with("# Dentara 3 OBJ (millimetres)\n"));
+    EXPECT_TRUE(readWhole((folder / "dn_gear N15 M2 PA20.obj").string())
+                    .starts_with("# Dentara 3 OBJ (millimetres)\n"));
 }
 
 TEST(MeshExportCommand, PartsLeftOutAreNamedOnStandardError) {

@@ -29,12 +29,12 @@ TEST(CliGeometry, FullTrainHasEveryPartAndItsPairs) {
         for (const auto& shape : shapes) {
             ASSERT_FALSE(shape["loops"].empty());
             for (const auto& loop : shape["loops"]) {
-            ASSERT_EQ(loop["segments"].size(), loop["types"].size());
-            // Closed: the last segment ends where the first starts.
-            const auto& first = loop["segments"].front();
-            const auto& last = loop["segments"].back();
-            EXPECT_DOUBLE_EQ(last[6].get<double>(), first[0].get<double>());
-            EXPECT_DOUBLE_EQ(last[7].get<double>(), first[1].get<double>());
+                ASSERT_EQ(loop["segments"].size(), loop["types"].size());
+                // Closed: the last segment ends where the first starts.
+                const auto& first = loop["segments"].front();
+                const auto& last = loop["segments"].back();
+                EXPECT_DOUBLE_EQ(last[6].get<double>(), first[0].get<double>());
+                EXPECT_DOUBLE_EQ(last[7].get<double>(), first[1].get<double>());
             }
         }
         ASSERT_TRUE(object.contains("holes") || object["wheels"][0].contains("holes"));

@@ -35,9 +35,9 @@ TEST(CliOutline, DefaultGearAsJson) {
 }
 
 TEST(CliOutline, OptionsReachTheBuilder) {
-    const CliResult r = run({"outline", "--teeth", "24", "--module=1.5", "--pressure-angle", "25",
-                       "--shift", "0.2", "--backlash", "0.1", "--tolerance", "0.0005",
-                       "--tip-reduction", "0.1"});
+    const CliResult r =
+        run({"outline", "--teeth", "24", "--module=1.5", "--pressure-angle", "25", "--shift", "0.2",
+             "--backlash", "0.1", "--tolerance", "0.0005", "--tip-reduction", "0.1"});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["N"], 24);

@@ -83,7 +83,8 @@ TEST(CliRangeLimits, SweepInputsGiveNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const Args& args : {Args{"solve", "--time", "1e9", "-"}, Args{"info", "--json", "-"}}) {
+        for (const Args& args :
+             {Args{"solve", "--time", "1e9", "-"}, Args{"info", "--json", "-"}}) {
             SCOPED_TRACE(args.front());
             const testing::CliResult r = runCli(args, c.design);
             ASSERT_EQ(r.code, 0) << r.err;

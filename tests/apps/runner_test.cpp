@@ -89,8 +89,8 @@ TEST(CliRunner, UnknownOptionsAreRefusedAlike) {
             const CliResult r = runCli(args);
             EXPECT_EQ(r.code, 2);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "dentara-cli " + name + ": unknown option " + args[1] +
-                                 " (see --help)\n");
+            EXPECT_EQ(r.err,
+                      "dentara-cli " + name + ": unknown option " + args[1] + " (see --help)\n");
         }
     }
 }
@@ -211,8 +211,8 @@ TEST(CliRunner, DesignOptionsFollowTheRangeTable) {
         const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("--" + c.option + ": expected a " +
-                             (range.whole ? "whole number" : "number") + " from " + shortNumber(lo) +
-                             " to " + shortNumber(hi)),
+                             (range.whole ? "whole number" : "number") + " from " +
+                             shortNumber(lo) + " to " + shortNumber(hi)),
                   std::string::npos)
             << r.err;
         const std::string help = runCli({c.command.front(), "--help"}).out;
@@ -240,7 +240,11 @@ TEST(CliRunner, EchoedTextIsEscapedAndCut) {
     };
     const Case cases[] = {
         {{"info", "--units", escape, "x.dn"}, "(got \"\\x1b[31mred\\nline\xEF\xBF\xBD\")"},
-        {{"info", "--units", "\xC2\x9B" "2J", "x.dn"}, "(got \"\\u009b2J\")"},
+        {{"info", "--units",
+          "\xC2\x9B"
+          "2J",
+          "x.dn"},
+         "(got \"\\u009b2J\")"},
         {{"calc", "5 \x1b"}, "dentara-cli calc: Unexpected \"\\x1b\""},
         {{"outline", "--colour\n", "x"}, "unknown option --colour\\n (see --help)"},
         {{"bogus\r"}, "dentara-cli: unknown command 'bogus\\r'"},
@@ -256,19 +260,21 @@ TEST(CliRunner, EchoedTextIsEscapedAndCut) {
         EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
     }
     const CliResult longValue = runCli({"pair", "--kind", std::string(10'000, 'k')});
-    EXPECT_EQ(longValue.err, "dentara-cli pair: --kind: expected external, internal or rack (got \"" +
-                                 std::string(60, 'k') + "…\")\n");
-    const CliResult longUnit = runCli({"calc", "--quantity", "length", "5 " + std::string(10'000, 'u')});
+    EXPECT_EQ(longValue.err,
+              "dentara-cli pair: --kind: expected external, internal or rack (got \"" +
+                  std::string(60, 'k') + "…\")\n");
+    const CliResult longUnit =
+        runCli({"calc", "--quantity", "length", "5 " + std::string(10'000, 'u')});
     EXPECT_EQ(longUnit.code, 1);
     EXPECT_LT(longUnit.err.size(), 500u);
     EXPECT_TRUE(longUnit.err.ends_with("…\n"));
 }
 
 TEST(CliRunner, NumbersInTheJavaScriptLayout) {
-    for (const Args& args : {Args{"outline"}, Args{"pair"}, Args{"outline", "--kind", "sprocket"},
-                             Args{"geometry", kData + "/full_train.dn"},
-                             Args{"solve", kData + "/full_train.dn"},
-                             Args{"info", "--json", kData + "/full_train.dn"}}) {
+    for (const Args& args :
+         {Args{"outline"}, Args{"pair"}, Args{"outline", "--kind", "sprocket"},
+          Args{"geometry", kData + "/full_train.dn"}, Args{"solve", kData + "/full_train.dn"},
+          Args{"info", "--json", kData + "/full_train.dn"}}) {
         SCOPED_TRACE(args.front());
         const CliResult r = runCli(args);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -296,10 +302,10 @@ protected:
 };
 
 TEST(CliRunner, AFullOutputFails) {
-    for (const Args& args : {Args{"new"}, Args{"format", kData + "/full_train.dn"},
-                             Args{"geometry", kData + "/full_train.dn"},
-                             Args{"solve", kData + "/full_train.dn"}, Args{"calc", "1+1"},
-                             Args{"outline"}, Args{"--version"}}) {
+    for (const Args& args :
+         {Args{"new"}, Args{"format", kData + "/full_train.dn"},
+          Args{"geometry", kData + "/full_train.dn"}, Args{"solve", kData + "/full_train.dn"},
+          Args{"calc", "1+1"}, Args{"outline"}, Args{"--version"}}) {
         SCOPED_TRACE(args.front());
         FullBuffer full;
         std::ostream out(&full);

@@ -82,8 +82,8 @@ TEST(CliStage, HitsWhatAClickThereWould) {
 TEST(CliStage, ShowsTheSavedView) {
     document::Document doc = document::defaultDocument();
     doc.view = document::View{.mode = document::ViewMode::TwoD, .v2 = {.c = {5, -3}, .k = 0.5}};
-    const Json j = stage({"stage", "--saved", "--width", "200", "--height", "100",
-                          writeDesign("saved", doc)});
+    const Json j =
+        stage({"stage", "--saved", "--width", "200", "--height", "100", writeDesign("saved", doc)});
     EXPECT_EQ(j["view"], "saved");
     EXPECT_DOUBLE_EQ(j["px"].get<double>(), 0.5);
     EXPECT_DOUBLE_EQ(j["visible"]["x0"].get<double>(), 5 - 50);

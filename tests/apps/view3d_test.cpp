@@ -91,8 +91,8 @@ TEST(CliView3d, PicksWhatAClickSelectsAndHandsTheMarkerWhileStopped) {
 
 TEST(CliView3d, TheCameraOptionsReplaceTheFitOrTheSavedCamera) {
     const std::string path = writeDesign("camera", document::defaultDocument());
-    const Json j = view3d({"view3d", "--yaw", "0.5", "--pitch", "-1.5", "--dist", "80",
-                           "--target", "1,2,-3", "--perspective", "--size", "400x300", path});
+    const Json j = view3d({"view3d", "--yaw", "0.5", "--pitch", "-1.5", "--dist", "80", "--target",
+                           "1,2,-3", "--perspective", "--size", "400x300", path});
     EXPECT_EQ(j["camera"], Json::parse(R"({"target":{"x":1,"y":2,"z":-3},"distance":80,
         "yaw":0.5,"pitch":-1.5,"fov":0.6108652381980153,"orthographic":false})"));
     EXPECT_EQ(j["width"], 400);

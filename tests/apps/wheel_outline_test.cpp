@@ -10,11 +10,18 @@ namespace {
 using dentara::testing::runCli;
 
 TEST(CliWheelOutline, SprocketsAndPulleysAsJson) {
-    struct Case { cli::Args args; const char* kind; int N; double R; };
+    struct Case {
+        cli::Args args;
+        const char* kind;
+        int N;
+        double R;
+    };
     const double pi = 3.141592653589793;
     const Case cases[] = {
         {{"outline", "--kind", "sprocket"}, "sprocket", 18, 6.35 / (2 * std::sin(pi / 18))},
-        {{"outline", "--kind", "sprocket", "--chain", "08A", "--teeth", "25"}, "sprocket", 25,
+        {{"outline", "--kind", "sprocket", "--chain", "08A", "--teeth", "25"},
+         "sprocket",
+         25,
          12.7 / (2 * std::sin(pi / 25))},
         {{"outline", "--kind=pulley"}, "pulley", 20, 20 * 5 / (2 * pi)},
         {{"outline", "--kind", "pulley", "--belt", "FLAT", "--diameter", "40"}, "pulley", 0, 20},
@@ -37,7 +44,10 @@ TEST(CliWheelOutline, SprocketsAndPulleysAsJson) {
 }
 
 TEST(CliWheelOutline, BadWheelOptionsAreRefused) {
-    struct Case { cli::Args args; const char* mentions; };
+    struct Case {
+        cli::Args args;
+        const char* mentions;
+    };
     const Case cases[] = {
         {{"outline", "--kind", "sprocket", "--chain", "99Z"}, "--chain"},
         {{"outline", "--kind", "sprocket", "--teeth", "5"}, "6 to 200"},

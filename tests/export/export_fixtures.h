@@ -12,8 +12,8 @@
 #include "core/document/train_fixtures.h"
 #include "core/geometry/curves.h"
 #include "export/export_file.h"
-#include "support/solved_design.h"
 #include "scene/compose.h"
+#include "support/solved_design.h"
 
 namespace dentara::exports::fixtures {
 

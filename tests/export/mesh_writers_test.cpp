@@ -12,11 +12,11 @@
 
 #include "core/document/train_fixtures.h"
 #include "core/geometry/curves.h"
+#include "scene/compose.h"
 #include "solids/build_solid.h"
 #include "support/admesh_check.h"
 #include "support/mesh_checks.h"
 #include "support/solved_design.h"
-#include "scene/compose.h"
 
 namespace dentara::exports {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "persist/document_file.h"
-#include "persist/loader.h"
 #include "persist/fixtures.h"
+#include "persist/loader.h"
 
 namespace dentara::persist {
 namespace {
@@ -43,11 +43,13 @@ TEST(ReadDocumentExplained, NamesTheReason) {
         {"syntax error", "{\"a\": x}", "Syntax error at line 1, column 7."},
         // Lines and columns count the white space before the text, and characters, not bytes.
         {"on a later line", "\n\n  {\"a\": 1,\n \"b\": x}", "Syntax error at line 4, column 7."},
-        {"after a wide character", "{\"\xC3\xA9\xE2\x9A\x99\": x}", "Syntax error at line 1, column 8."},
+        {"after a wide character", "{\"\xC3\xA9\xE2\x9A\x99\": x}",
+         "Syntax error at line 1, column 8."},
         // A number beyond the double range is read as null without moving the columns after it.
         {"after a huge number", "{\"a\": 1e999, \"b\": x}", "Syntax error at line 1, column 19."},
         {"cut short", "{\"version\": [", "Unexpected end of text at line 1, column 14."},
-        {"nested too deeply", "{\"a\": " + std::string(kMaxNesting, '[') + std::string(kMaxNesting, ']') + "}",
+        {"nested too deeply",
+         "{\"a\": " + std::string(kMaxNesting, '[') + std::string(kMaxNesting, ']') + "}",
          "It is nested deeper than 100 levels."},
         {"too many values", manyValues, "It holds more than 1000000 JSON values."},
         {"too large", std::string(kMaxDocumentBytes + 1, ' '), "It is larger than 64 MiB."},
@@ -57,7 +59,8 @@ TEST(ReadDocumentExplained, NamesTheReason) {
          "It has no \"objects\" member holding the parts."},
         {"no root id", R"({"objects": {"1": {"type": "gear"}}})",
          "Its \"rootId\" is not a whole number from 1."},
-        {"root id 0", design("\"1\": " + kGear, "0"), "Its \"rootId\" is not a whole number from 1."},
+        {"root id 0", design("\"1\": " + kGear, "0"),
+         "Its \"rootId\" is not a whole number from 1."},
         {"no root", design("\"1\": " + kGear, "2"), "Its root id 2 names no part of a known type."},
         {"root of an unknown type", design(R"("1": {"type": "worm"})"),
          "Its root id 1 names no part of a known type."},
@@ -74,7 +77,8 @@ TEST(ReadDocumentExplained, NamesTheReason) {
 }
 
 TEST(ReadDocumentExplained, AReadableDesignHasNoReason) {
-    for (const std::string& text : {testing::fixtureText("full_train.dn"), design("\"1\": " + kGear)}) {
+    for (const std::string& text :
+         {testing::fixtureText("full_train.dn"), design("\"1\": " + kGear)}) {
         const ReadResult result = readDocumentExplained(text);
         EXPECT_TRUE(result.value.has_value());
         EXPECT_EQ(result.reason, "");

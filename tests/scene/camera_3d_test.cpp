@@ -66,9 +66,9 @@ TEST(Camera3d, BasisIsRightHandedAndBackPointsAtTheEye) {
 
 TEST(Camera3d, FitDistanceFramesTheBoxOnTheSmallerSide) {
     const double t = std::tan(kCameraFov / 2);
-    EXPECT_NEAR(fitDistance(50, kCameraFov, 2), 1.15 * 50 / t, 1e-9);        // wide: height
+    EXPECT_NEAR(fitDistance(50, kCameraFov, 2), 1.15 * 50 / t, 1e-9);            // wide: height
     EXPECT_NEAR(fitDistance(50, kCameraFov, 0.5), 1.15 * 50 / (t * 0.5), 1e-9);  // tall: width
-    EXPECT_EQ(fitDistance(0.01, kCameraFov, 1), 1);                             // never below 1
+    EXPECT_EQ(fitDistance(0.01, kCameraFov, 1), 1);                              // never below 1
     const Point corners[] = {{-30, -10}, {50, 20}};
     const auto fit = fitView(corners, 6, kCameraFov, 1.6);
     ASSERT_TRUE(fit);
@@ -80,7 +80,9 @@ TEST(Camera3d, FitDistanceFramesTheBoxOnTheSmallerSide) {
 TEST(Camera3d, BothProjectionsShowTheTargetPlaneAtOneSizeAtTheFitDistance) {
     const double aspect = 1.5, radius = 40;
     for (const double yaw : {0.0, 0.8, -2.4}) {
-        Camera ortho{.target = {5, 7, 0}, .yaw = yaw, .pitch = 0.95,
+        Camera ortho{.target = {5, 7, 0},
+                     .yaw = yaw,
+                     .pitch = 0.95,
                      .dist = fitDistance(radius, kCameraFov, aspect)};
         Camera persp = ortho;
         persp.ortho = false;
@@ -145,8 +147,11 @@ TEST(Camera3d, FitGlidesFor420MsAndCancelsTheOrbitGoal) {
 TEST(Camera3d, ASavedCameraIsTakenWithinTheLimitsAndADamagedOneNot) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto taken = savedCamera({.t = {1, 2, 3}, .y = 7, .p = 2, .d = 5e5}, false);
-    EXPECT_EQ(taken, (Camera{.target = {1, 2, 3}, .yaw = 7, .pitch = kPitchLimit,
-                             .dist = kMaxDistance, .ortho = false}));
+    EXPECT_EQ(taken, (Camera{.target = {1, 2, 3},
+                             .yaw = 7,
+                             .pitch = kPitchLimit,
+                             .dist = kMaxDistance,
+                             .ortho = false}));
     EXPECT_EQ(savedCamera({.p = -9, .d = 0.01}, true)->pitch, -kPitchLimit);
     EXPECT_EQ(savedCamera({.p = -9, .d = 0.01}, true)->dist, kMinDistance);
     const document::View3d damaged[] = {

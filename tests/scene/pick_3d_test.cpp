@@ -5,14 +5,16 @@
 
 #include <numbers>
 
-#include "tests/support/loop_checks.h"
-#include "tests/scene/stage_fixture.h"
 #include "scene/belt_bend.h"
+#include "tests/scene/stage_fixture.h"
+#include "tests/support/loop_checks.h"
 
 namespace dentara::scene {
 namespace {
 
-Ray downAt(Vec3 p) { return {p + Vec3{0, 0, 100}, {0, 0, -1}}; }
+Ray downAt(Vec3 p) {
+    return {p + Vec3{0, 0, 100}, {0, 0, -1}};
+}
 
 TEST(Pick3d, AClickIntoAToothGapStillSelectsTheGear) {
     testing::Train train;
@@ -50,8 +52,10 @@ TEST(Pick3d, TheNearestShapeWinsAndTheRackIsABox) {
     const solver::RackFrame frame{.origin = {0, 40}, .ex = {0, 1}, .ey = {-1, 0}};
     const PickTarget targets[] = {
         {.id = ObjectId{1}, .pose = {.x = 0, .y = 0}, .bounds = wheel},
-        {.id = ObjectId{2}, .pose = {.rack = RackPose{.frame = frame, .shift = 10}},
-         .bounds = rack, .rack = true},
+        {.id = ObjectId{2},
+         .pose = {.rack = RackPose{.frame = frame, .shift = 10}},
+         .bounds = rack,
+         .rack = true},
     };
     // The rack runs along world y from 20 to 80 and across world x from −2 to 5.
     EXPECT_EQ(pickTarget(downAt({4, 25, 0}), targets), 1u);

@@ -64,7 +64,7 @@ TEST(FadeFraction, RampsOverTheMarginLimitedToHalf) {
     w.x0 = -50;
     w.x1 = 50;
     w.margin = 30;
-    EXPECT_DOUBLE_EQ(fadeFraction(w, 6), 15.0 / 100);  // min(30, max(12, 15))
+    EXPECT_DOUBLE_EQ(fadeFraction(w, 6), 15.0 / 100);   // min(30, max(12, 15))
     EXPECT_DOUBLE_EQ(fadeFraction(w, 10), 20.0 / 100);  // min(30, max(20, 15))
     w.margin = 400;
     EXPECT_DOUBLE_EQ(fadeFraction(w, 6), 0.5);

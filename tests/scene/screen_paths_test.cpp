@@ -105,7 +105,8 @@ TEST(PolylinePieces, ClosedShapeJoinsAcrossItsClosingPoint) {
 }
 
 TEST(FlattenPitchLoop, StraightSegmentsKeepOnePointCurvesMore) {
-    const Loop loop{{geometry::lineSegment({0, 0}, {10, 0}), geometry::lineSegment({10, 0}, {0, 0})}};
+    const Loop loop{
+        {geometry::lineSegment({0, 0}, {10, 0}), geometry::lineSegment({10, 0}, {0, 0})}};
     EXPECT_EQ(flattenPitchLoop(loop), (Polyline{{0, 0}, {10, 0}}));
     const Loop circle{geometry::arcSegments(50, 0, 2 * kPi)};
     const Polyline flat = flattenPitchLoop(circle);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/document/editing.h"
-#include "tests/support/solved_design.h"
 #include "scene/compose.h"
+#include "tests/support/solved_design.h"
 
 namespace dentara::testing {
 

@@ -11,8 +11,8 @@
 namespace dentara::scene {
 namespace {
 
-using document::Kind;
 using dentara::testing::Train;
+using document::Kind;
 
 // The world point of a wheel's local point at its pose.
 Point placed(const Place& place, Point local) {
@@ -76,9 +76,9 @@ TEST(HitTest, PlanetMarkersLetThePointerThroughWhileStopped) {
     EXPECT_EQ(running->member, "planet:0");
     // The sun's marker still answers while stopped.
     const WheelDrawing& sun = scene.objects[i].drawing->wheels[1];
-    const auto sunHit = hitTest(
-        scene, poses, placed(poses[i].wheels[1], {sun.decor.marker.x, sun.decor.marker.y}), 0.1,
-        true);
+    const auto sunHit =
+        hitTest(scene, poses, placed(poses[i].wheels[1], {sun.decor.marker.x, sun.decor.marker.y}),
+                0.1, true);
     ASSERT_TRUE(sunHit);
     EXPECT_EQ(sunHit->member, "sun");
 }

@@ -19,8 +19,8 @@ TEST(View3dScene, GuideCirclesHaveAsManyPointsAsTheToleranceNeedsWithinTheirRang
     };
     const double t = 0.01;
     const int mid = static_cast<int>(std::ceil(std::numbers::pi / std::acos(1 - t / 20)));
-    const Case cases[] = {{0.001, t, kMinCirclePoints},   // smaller than the tolerance
-                          {20, t, mid},                   // from the chord error
+    const Case cases[] = {{0.001, t, kMinCirclePoints},     // smaller than the tolerance
+                          {20, t, mid},                     // from the chord error
                           {5000, 1e-4, kMaxCirclePoints}};  // never more than this
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
@@ -31,8 +31,10 @@ TEST(View3dScene, GuideCirclesHaveAsManyPointsAsTheToleranceNeedsWithinTheirRang
 }
 
 TEST(View3dScene, AWheelsGroupsCarryTheStagesStylesAndFrames) {
-    const Decor decor{.guides = {{GuideClass::Ref, 20}, {GuideClass::Base, 18.8},
-                                 {GuideClass::Tip, 22}, {GuideClass::Root, 0}},
+    const Decor decor{.guides = {{GuideClass::Ref, 20},
+                                 {GuideClass::Base, 18.8},
+                                 {GuideClass::Tip, 22},
+                                 {GuideClass::Root, 0}},
                       .marker = {.x = 19, .y = 0, .r = 1},
                       .label = Label{.text = "*1", .radius = 12, .size = 0.4},
                       .mark = 3};

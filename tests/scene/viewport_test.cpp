@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "tests/scene/stage_fixture.h"
 #include "scene/grid.h"
+#include "tests/scene/stage_fixture.h"
 
 namespace dentara::scene {
 namespace {
 
-using document::Kind;
 using dentara::testing::Train;
+using document::Kind;
 
 Viewport stage(int w, int h, ViewRect rect = {}) {
     Viewport v = resize({}, w, h);
@@ -29,9 +29,8 @@ TEST(GridSpacing, FollowsTheZoomInMetricAndImperialSteps) {
         int parts;
     };
     const Case cases[] = {
-        {5, true, 100, 4},     {1, true, 10, 4},       {0.1, true, 10, 10},
-        {0.02, true, 1, 10},   {1, false, 25.4, 4},    {0.1, false, 25.4, 8},
-        {5, false, 304.8, 8},  {0.02, false, 6.35, 8},
+        {5, true, 100, 4},   {1, true, 10, 4},      {0.1, true, 10, 10},  {0.02, true, 1, 10},
+        {1, false, 25.4, 4}, {0.1, false, 25.4, 8}, {5, false, 304.8, 8}, {0.02, false, 6.35, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.px << (c.metric ? " metric" : " imperial"));
@@ -93,7 +92,7 @@ TEST(Viewport, ZoomAtTakesAPendingPanAndStopsAGlide) {
 
 TEST(Viewport, PanApproachesHalfWayPerFrameAndSnaps) {
     Viewport v = panTo(stage(100, 100), {0, 0});  // from (−100, −100)
-    v = step(v, 1000);  // the first step counts as 1/60 s
+    v = step(v, 1000);                            // the first step counts as 1/60 s
     EXPECT_NEAR(v.rect.x, -50, 1e-9);
     v = step(v, 1000 + 1000.0 / 60);
     EXPECT_NEAR(v.rect.x, -25, 1e-9);
@@ -107,7 +106,8 @@ TEST(Viewport, PanApproachesHalfWayPerFrameAndSnaps) {
 }
 
 TEST(Viewport, GlideWithoutAStartTimeStartsAtTheNextStep) {
-    Viewport v = setView(stage(100, 100, {0, 0, 100, 100}), {0, -200, 200, 0}, true, std::nullopt, 1);
+    Viewport v =
+        setView(stage(100, 100, {0, 0, 100, 100}), {0, -200, 200, 0}, true, std::nullopt, 1);
     v = step(v, 5000);
     EXPECT_EQ(v.rect.w, 100);
     v = step(v, 5000 + kGlideMs);
@@ -154,8 +154,9 @@ TEST(ScaleReadout, WritesThePercentageOfRealSize) {
         double px;
         const char* text;
     };
-    const Case cases[] = {{kActualSizePx, "SCALE 100%"}, {0.1, "SCALE 265%"}, {0.5, "SCALE 53%"},
-                          {5, "SCALE 5.3%"},             {50, "SCALE 0.53%"}, {0, "SCALE —"}};
+    const Case cases[] = {
+        {kActualSizePx, "SCALE 100%"}, {0.1, "SCALE 265%"}, {0.5, "SCALE 53%"}, {5, "SCALE 5.3%"},
+        {50, "SCALE 0.53%"},           {0, "SCALE —"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.px);
         EXPECT_EQ(scaleReadout(c.px), c.text);
@@ -187,8 +188,8 @@ TEST(ZoomCommands, ShowTheirObjectsAndFallBackToAll) {
     EXPECT_EQ(zoomBounds(lone.doc, lone.geo, lone.kin, ZoomTarget::Connection),
               zoomBounds(lone.doc, lone.geo, lone.kin, ZoomTarget::Selection));
 
-    const Viewport actual = zoom(stage(200, 100), ZoomTarget::ActualSize, t.doc, t.geo, t.kin,
-                                 false, 0);
+    const Viewport actual =
+        zoom(stage(200, 100), ZoomTarget::ActualSize, t.doc, t.geo, t.kin, false, 0);
     EXPECT_DOUBLE_EQ(pxOf(actual), kActualSizePx);
     EXPECT_EQ(scaleReadout(pxOf(actual)), "SCALE 100%");
 }

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "core/document/train_fixtures.h"
-#include "support/solved_design.h"
 #include "scene/stroke_font.h"
+#include "support/solved_design.h"
 
 namespace dentara::scene {
 namespace {

@@ -10,10 +10,10 @@
 #include <set>
 
 #include "core/document/train_fixtures.h"
-#include "support/loop_checks.h"
-#include "support/solved_design.h"
 #include "scene/belt_bend.h"
 #include "scene/compose.h"
+#include "support/loop_checks.h"
+#include "support/solved_design.h"
 
 namespace dentara::exports {
 namespace {
@@ -30,13 +30,15 @@ struct Shown {
 
     explicit Shown(const SolvedDesign& d) {
         scene::RecordNumbers numbers;
-        parts = scene::composeScene({.doc = d.doc, .geo = d.geo, .kin = d.kin, .units = {}}, {},
-                                    {}, {.light = true, .belts = true, .decor = true}, numbers);
+        parts = scene::composeScene({.doc = d.doc, .geo = d.geo, .kin = d.kin, .units = {}}, {}, {},
+                                    {.light = true, .belts = true, .decor = true}, numbers);
         solids = solidExtents(parts, scene::previewTolerance(d.doc.settings.curveTolerance));
     }
 };
 
-scene::Ray downAt(scene::Vec3 p) { return {p + scene::Vec3{0, 0, 100}, {0, 0, -1}}; }
+scene::Ray downAt(scene::Vec3 p) {
+    return {p + scene::Vec3{0, 0, 100}, {0, 0, -1}};
+}
 
 // Whether `p` lies in the x-y box round `corners` (to rounding).
 bool within(std::span<const Point> corners, Point p) {
@@ -71,8 +73,8 @@ TEST(View3dTargets, AClickIntoAToothGapStillSelectsTheGear) {
     ASSERT_TRUE(gap);
     const scene::Vec3 world = scene::toWorld(gear.pose, {gap->x, gap->y, 0});
     EXPECT_EQ(scene::pickTarget(downAt(world), view.targets), 0u);
-    EXPECT_FALSE(scene::pickTarget(downAt(scene::toWorld(gear.pose, {b.r + 0.3, 0, 0})),
-                                   view.targets));
+    EXPECT_FALSE(
+        scene::pickTarget(downAt(scene::toWorld(gear.pose, {b.r + 0.3, 0, 0})), view.targets));
     // The fit's corners hold the whole outline where the gear stands.
     for (const Loop& loop : gear.localLoops)
         for (const Segment& s : loop.segments)
@@ -115,8 +117,8 @@ TEST(View3dTargets, OnlyHeldWheelsHaveHandlesAndOnlyWhileTheTrainStandsStill) {
     const Shown shown(d);
     const scene::Camera cam{.target = {0, 0, 0}, .yaw = 0.3, .pitch = 1.2, .dist = 400};
     const double w = 800, h = 600;
-    EXPECT_TRUE(scene::markerHandles(shown.parts, shown.solids, cam, w, h, {.stopped = false})
-                    .empty());
+    EXPECT_TRUE(
+        scene::markerHandles(shown.parts, shown.solids, cam, w, h, {.stopped = false}).empty());
     EXPECT_TRUE(scene::markerHandles(shown.parts, shown.solids, cam, w, h,
                                      {.stopped = true, .marks = false})
                     .empty());

@@ -12,11 +12,11 @@
 #include "core/document/connections.h"
 #include "core/document/editing.h"
 #include "core/document/shared_parameters.h"
+#include "scene/compose.h"
 #include "solids/belt_strip.h"
 #include "solids/build_solid.h"
 #include "support/mesh_checks.h"
 #include "support/solved_design.h"
-#include "scene/compose.h"
 
 namespace dentara::exports {
 namespace {

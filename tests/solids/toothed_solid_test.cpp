@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "core/geometry/curves.h"
-#include "solids/solid_fixtures.h"
 #include "solids/mesh_building.h"
 #include "solids/polygon.h"
+#include "solids/solid_fixtures.h"
 #include "support/mesh_checks.h"
 
 namespace dentara::exports {

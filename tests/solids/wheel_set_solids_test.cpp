@@ -7,10 +7,10 @@
 
 #include "core/catalogues/chains.h"
 #include "core/geometry/curves.h"
-#include "solids/solid_fixtures.h"
 #include "solids/belt_strip.h"
 #include "solids/chain_link_solid.h"
 #include "solids/polygon.h"
+#include "solids/solid_fixtures.h"
 #include "solids/sprocket_solid.h"
 #include "support/mesh_checks.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/common/point.h"

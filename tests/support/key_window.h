@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "persist/store.h"
-#include "desktop/state/app_state.h"
 #include "desktop/shell/key_handler.h"
 #include "desktop/shell/overlays.h"
+#include "desktop/state/app_state.h"
+#include "persist/store.h"
 
 namespace dentara::ui::testing_support {
 

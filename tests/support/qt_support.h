@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "desktop/shell/dialog_provider.h"

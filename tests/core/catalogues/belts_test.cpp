@@ -95,7 +95,9 @@ TEST(BeltCatalogue, UnknownKeysFallBackToHtd5m) {
     EXPECT_EQ(beltOr("FLAT").key, "FLAT");
 }
 
-struct Box { double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9; };
+struct Box {
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+};
 Box boxOf(const Loop& loop) {
     Box b;
     for (const Point p : geometry::flatten(loop.segments, 1e-5)) {
@@ -149,8 +151,13 @@ TEST(RoundBeltTooth, Htd5mHasNineSegmentsAndAHalfCircleTop) {
 
 TEST(TrapezoidBeltTooth, FlanksLeanByHalfTheIncludedAngle) {
     const double a = 0.5, h = 1.2, w = 2.65, f = 0.3;
-    struct Case { const char* name; double angle, lean; };
-    const Case cases[] = {{"T5 at 40°", 40, 20}, {"0 means 40°", 0, 20}, {"50°", 50, 25},
+    struct Case {
+        const char* name;
+        double angle, lean;
+    };
+    const Case cases[] = {{"T5 at 40°", 40, 20},
+                          {"0 means 40°", 0, 20},
+                          {"50°", 50, 25},
                           {"not a number means 40°", NAN, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +186,11 @@ TEST(TrapezoidBeltTooth, FlanksLeanByHalfTheIncludedAngle) {
 }
 
 TEST(BeltTeeth, OddSizesStillGiveClosedSimpleLoopsOrNone) {
-    struct Case { const char* name; Loop loop; bool empty; };
+    struct Case {
+        const char* name;
+        Loop loop;
+        bool empty;
+    };
     const Case cases[] = {
         {"trapezoid too narrow: pointed", trapezoidBeltTooth(0.5, 3, 1, 40, 0.2), false},
         {"trapezoid fillet longer than the flank", trapezoidBeltTooth(0.5, 1, 3, 40, 5), false},

@@ -64,9 +64,12 @@ TEST(ChainCatalogue, UnknownKeysFindNothingAndFallBackAsTheCallerChooses) {
 }
 
 TEST(ChainDimensions, SprocketToothWidthNarrowsByPitch) {
-    struct Case { const char* key; double width; };
-    const Case cases[] = {{"04C", 2.883}, {"08A", 7.3005}, {"08B", 7.2075}, {"10A", 8.93},
-                          {"16A", 14.9625}};
+    struct Case {
+        const char* key;
+        double width;
+    };
+    const Case cases[] = {
+        {"04C", 2.883}, {"08A", 7.3005}, {"08B", 7.2075}, {"10A", 8.93}, {"16A", 14.9625}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_NEAR(sprocketToothWidth(*findChain(c.key)), c.width, 1e-12);
@@ -119,7 +122,9 @@ double halfHeightAt(const Loop& loop, double x) {
     return best;
 }
 
-struct Box { double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9; };
+struct Box {
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+};
 Box boxOf(const Loop& loop) {
     Box b;
     for (const Point p : geometry::flatten(loop.segments, 1e-4)) {

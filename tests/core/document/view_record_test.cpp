@@ -16,10 +16,10 @@ TEST(ViewRecord, RoundsToSevenSignificantDigits) {
         double value, expected;
     };
     const Case cases[] = {
-        {123.456789, 123.4568},    {-0.000123456789, -0.0001234568},
-        {98765432.1, 98765430},    {0.1, 0.1},
-        {1.99999996, 2},           {0, 0},
-        {2.5e-300, 2.5e-300},      {kInf, kInf},
+        {123.456789, 123.4568}, {-0.000123456789, -0.0001234568},
+        {98765432.1, 98765430}, {0.1, 0.1},
+        {1.99999996, 2},        {0, 0},
+        {2.5e-300, 2.5e-300},   {kInf, kInf},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -29,8 +29,9 @@ TEST(ViewRecord, RoundsToSevenSignificantDigits) {
 }
 
 TEST(ViewRecord, CaptureRoundsEveryNumber) {
-    const View view = capturedView(ViewMode::ThreeD, {12.3456789, -0.987654321}, 0.0123456789,
-                                   View3d{{1.23456789, 2, 3}, 0.123456789, -1.0000000001, 250.00004});
+    const View view =
+        capturedView(ViewMode::ThreeD, {12.3456789, -0.987654321}, 0.0123456789,
+                     View3d{{1.23456789, 2, 3}, 0.123456789, -1.0000000001, 250.00004});
     EXPECT_EQ(view.mode, ViewMode::ThreeD);
     EXPECT_EQ(view.v2.c, (Point{12.34568, -0.9876543}));
     EXPECT_EQ(view.v2.k, 0.01234568);
@@ -49,10 +50,10 @@ TEST(ViewRecord, RestoresOnlyAPositiveScaleOnALaidOutStage) {
         bool expected;
     };
     const Case cases[] = {
-        {{{0, 0}, 0.1}, 800, 600, true},  {{{0, 0}, 0}, 800, 600, false},
-        {{{0, 0}, -1}, 800, 600, false},  {{{0, 0}, kNaN}, 800, 600, false},
+        {{{0, 0}, 0.1}, 800, 600, true},   {{{0, 0}, 0}, 800, 600, false},
+        {{{0, 0}, -1}, 800, 600, false},   {{{0, 0}, kNaN}, 800, 600, false},
         {{{kInf, 0}, 1}, 800, 600, false}, {{{0, 0}, 0.1}, 1, 600, false},
-        {{{0, 0}, 0.1}, 800, 1, false},   {{{0, 0}, 0.1}, 2, 2, true},
+        {{{0, 0}, 0.1}, 800, 1, false},    {{{0, 0}, 0.1}, 2, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.view.k << " on " << c.width << "x" << c.height);

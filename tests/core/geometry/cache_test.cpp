@@ -18,7 +18,10 @@ TEST(CacheKey, NumbersShareAKeyWhenEqualToTheRoundedPrecision) {
 TEST(GeometryCache, BuildsOnceSharesAndSweepsWhatAStateDidNotUse) {
     GeometryCache cache;
     int builds = 0;
-    const auto build = [&] { ++builds; return std::string("shape"); };
+    const auto build = [&] {
+        ++builds;
+        return std::string("shape");
+    };
     cache.beginBuild();
     const auto a = cache.cached<std::string>(CacheKey("a"), build);
     const auto b = cache.cached<std::string>(CacheKey("b"), build);

@@ -12,7 +12,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 TEST(Involute, MatchesTabulatedValues) {
-    struct Case { double degrees, expected; };
+    struct Case {
+        double degrees, expected;
+    };
     const Case cases[] = {{14.5, 0.0055448428}, {20, 0.0149043839}, {25, 0.0299753452}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
@@ -62,7 +64,8 @@ TEST(ArcSegments, QuarterCircleStaysOnTheCircle) {
     EXPECT_NEAR(length(bezierPoint(q[0], 0.5)), 1, 1e-15);
     EXPECT_NEAR(length(bezierPoint(q[0], 1)), 1, 1e-15);
     double worst = 0;
-    for (int i = 0; i <= 1000; ++i) worst = std::max(worst, std::abs(length(bezierPoint(q[0], i / 1000.0)) - 1));
+    for (int i = 0; i <= 1000; ++i)
+        worst = std::max(worst, std::abs(length(bezierPoint(q[0], i / 1000.0)) - 1));
     EXPECT_LT(worst, 0.0003);
     EXPECT_GT(worst, 0.0);  // a cubic is not a circle
 }
@@ -97,24 +100,42 @@ double distanceToCurve(const CurveFunction& f, double t0, double t1, Point p) {
         const double d = distance(f(t0 + (t1 - t0) * i / n), p);
         if (d < bestD) bestD = d, best = i;
     }
-    double lo = t0 + (t1 - t0) * std::max(0, best - 1) / n, hi = t0 + (t1 - t0) * std::min(n, best + 1) / n;
+    double lo = t0 + (t1 - t0) * std::max(0, best - 1) / n,
+           hi = t0 + (t1 - t0) * std::min(n, best + 1) / n;
     for (int i = 0; i < 100; ++i) {
         const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-        if (distance(f(a), p) < distance(f(b), p)) hi = b;
-        else lo = a;
+        if (distance(f(a), p) < distance(f(b), p))
+            hi = b;
+        else
+            lo = a;
     }
     return distance(f((lo + hi) / 2), p);
 }
 
 TEST(FitCurve, StaysWithinToleranceOfCurvedShapes) {
-    struct Case { const char* name; CurveFunction f; double t0, t1, tol; };
+    struct Case {
+        const char* name;
+        CurveFunction f;
+        double t0, t1, tol;
+    };
     const Case cases[] = {
-        {"unit circle half", [](double t) { return Point{std::cos(t), std::sin(t)}; }, 0, kPi, 1e-4},
-        {"involute of r=20", [](double u) {
+        {"unit circle half",
+         [](double t) {
+             return Point{std::cos(t), std::sin(t)};
+         },
+         0, kPi, 1e-4},
+        {"involute of r=20",
+         [](double u) {
              const double a = u - std::atan(u);
              const double rho = 20 * std::sqrt(1 + u * u);
-             return Point{rho * std::cos(a), rho * std::sin(a)}; }, 0, 0.8, 0.002},
-        {"parabola", [](double t) { return Point{t, t * t}; }, -2, 3, 0.0002},
+             return Point{rho * std::cos(a), rho * std::sin(a)};
+         },
+         0, 0.8, 0.002},
+        {"parabola",
+         [](double t) {
+             return Point{t, t * t};
+         },
+         -2, 3, 0.0002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +154,8 @@ TEST(FitCurve, StaysWithinToleranceOfCurvedShapes) {
                 EXPECT_NEAR(dot(a, b), 1, 1e-9);
             }
             for (int k = 0; k <= 40; ++k)
-                worst = std::max(worst, distanceToCurve(c.f, c.t0, c.t1, bezierPoint(fit.segments[i], k / 40.0)));
+                worst = std::max(worst, distanceToCurve(c.f, c.t0, c.t1,
+                                                        bezierPoint(fit.segments[i], k / 40.0)));
         }
         EXPECT_LE(worst, c.tol * 1.05);
     }
@@ -217,11 +239,13 @@ TEST(BezierDerivatives, MatchFiniteDifferences) {
     for (double t : {0.0, 0.3, 0.77, 1.0}) {
         SCOPED_TRACE(t);
         const double h = 1e-6;
-        const Point fd = (bezierPoint(s, std::min(1.0, t + h)) - bezierPoint(s, std::max(0.0, t - h))) *
-                         (1 / (std::min(1.0, t + h) - std::max(0.0, t - h)));
+        const Point fd =
+            (bezierPoint(s, std::min(1.0, t + h)) - bezierPoint(s, std::max(0.0, t - h))) *
+            (1 / (std::min(1.0, t + h) - std::max(0.0, t - h)));
         EXPECT_NEAR(bezierDerivative(s, t).x, fd.x, 1e-4);
         EXPECT_NEAR(bezierDerivative(s, t).y, fd.y, 1e-4);
-        const Point d2 = (bezierDerivative(s, std::min(1.0, t + h)) - bezierDerivative(s, std::max(0.0, t - h))) *
+        const Point d2 = (bezierDerivative(s, std::min(1.0, t + h)) -
+                          bezierDerivative(s, std::max(0.0, t - h))) *
                          (1 / (std::min(1.0, t + h) - std::max(0.0, t - h)));
         EXPECT_NEAR(bezierSecondDerivative(s, t).x, d2.x, 1e-3);
         EXPECT_NEAR(bezierSecondDerivative(s, t).y, d2.y, 1e-3);

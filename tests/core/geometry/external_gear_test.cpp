@@ -78,8 +78,10 @@ TEST(ExternalGear, TeethAreRotatedCopiesInCounterClockwiseOrder) {
     for (const Segment& s : g.outline) area += cross(s.p0, s.p3);
     EXPECT_GT(area, 0);
     const size_t tip = std::find(g.types.begin(), g.types.end(), CurveType::Tip) - g.types.begin();
-    const Point top = g.outline[tip].p0, end = g.outline[tip + g.stats.segmentsPerTooth - 2 *
-                      (g.stats.flank.trochoid + g.stats.flank.involute) - 2].p3;
+    const Point top = g.outline[tip].p0,
+                end = g.outline[tip + g.stats.segmentsPerTooth -
+                                2 * (g.stats.flank.trochoid + g.stats.flank.involute) - 2]
+                          .p3;
     EXPECT_NEAR(top.y, -end.y, 1e-12);
 }
 
@@ -108,8 +110,10 @@ double distanceToTrochoid(Point p, double r, double rf, double c) {
     double a = start - span, b = start + span;
     for (int i = 0; i < 80; ++i) {
         const double t1 = a + (b - a) / 3, t2 = b - (b - a) / 3;
-        if (distance(corner(t1), p) < distance(corner(t2), p)) b = t2;
-        else a = t1;
+        if (distance(corner(t1), p) < distance(corner(t2), p))
+            b = t2;
+        else
+            a = t1;
     }
     return distance(corner((a + b) / 2), p);
 }
@@ -158,8 +162,11 @@ TEST(ExternalGearProperty, GridOfGearsIsExactClosedAndHasTheRightThickness) {
                     name << "N=" << N << " x=" << x << " alpha=" << alphaDeg << " tol=" << tol
                          << " m=" << m << " backlash=" << backlashMm;
                     SCOPED_TRACE(name.str());
-                    const ExternalGear g = externalGear({.N = N, .m = m, .alpha = alphaDeg * kDeg,
-                                                         .x = x, .backlash = backlashMm / m,
+                    const ExternalGear g = externalGear({.N = N,
+                                                         .m = m,
+                                                         .alpha = alphaDeg * kDeg,
+                                                         .x = x,
+                                                         .backlash = backlashMm / m,
                                                          .tol = tol});
                     ASSERT_TRUE(dentara::testing::closedAndContinuous(g.outline));
                     ASSERT_EQ(int(g.outline.size()), N * g.stats.segmentsPerTooth);
@@ -180,7 +187,9 @@ TEST(ExternalGearProperty, GridOfGearsIsExactClosedAndHasTheRightThickness) {
                     for (size_t tooth : {size_t(0), size_t(N / 2)}) {
                         for (int k = 0; k < g.stats.segmentsPerTooth; ++k) {
                             const size_t i = tooth * g.stats.segmentsPerTooth + k;
-                            if (g.types[i] != CurveType::Involute && g.types[i] != CurveType::Trochoid) continue;
+                            if (g.types[i] != CurveType::Involute &&
+                                g.types[i] != CurveType::Trochoid)
+                                continue;
                             // Back onto tooth 0, and the mirrored flank onto the positive side.
                             const bool mirrored = k < g.stats.segmentsPerTooth / 2;
                             for (int q = 0; q <= 16; ++q) {
@@ -191,14 +200,16 @@ TEST(ExternalGearProperty, GridOfGearsIsExactClosedAndHasTheRightThickness) {
                                 const double phi = std::atan2(p.y, p.x);
                                 if (g.types[i] == CurveType::Involute) {
                                     // Two involutes of one base circle turned by Δ are rb·Δ apart.
-                                    const double exact = g.psi + std::tan(g.alpha) - g.alpha -
+                                    const double exact =
+                                        g.psi + std::tan(g.alpha) - g.alpha -
                                         (std::tan(std::acos(std::min(1.0, g.rb / rho))) -
                                          std::acos(std::min(1.0, g.rb / rho)));
-                                    worstInvolute = std::max(worstInvolute, g.rb * std::abs(phi - exact));
+                                    worstInvolute =
+                                        std::max(worstInvolute, g.rb * std::abs(phi - exact));
                                 } else {
                                     const Point folded{rho * std::cos(phi), rho * std::sin(phi)};
-                                    worstTrochoid = std::max(worstTrochoid,
-                                                             distanceToTrochoid(folded, g.r, g.rf, c));
+                                    worstTrochoid = std::max(
+                                        worstTrochoid, distanceToTrochoid(folded, g.r, g.rf, c));
                                 }
                             }
                         }
@@ -208,13 +219,15 @@ TEST(ExternalGearProperty, GridOfGearsIsExactClosedAndHasTheRightThickness) {
 
                     // Thickness on the reference circle, where it lies on the involute.
                     if (g.rStar < g.r && g.ra > g.r) {
-                        const double expected = m * (kPi / 2 + 2 * x * std::tan(g.alpha)) - backlashMm;
+                        const double expected =
+                            m * (kPi / 2 + 2 * x * std::tan(g.alpha)) - backlashMm;
                         // Each flank may lie tol off along its normal, which meets the
                         // reference circle at the pressure angle: tol/cos α along the arc.
                         EXPECT_NEAR(arcThicknessAt(g, g.r), expected, 2 * tol / std::cos(g.alpha));
                         ++thicknessChecks;
                     } else {
-                        EXPECT_TRUE(g.undercut) << "reference circle off the involute without undercut";
+                        EXPECT_TRUE(g.undercut)
+                            << "reference circle off the involute without undercut";
                     }
                 }
     EXPECT_GT(thicknessChecks, 350);
@@ -223,19 +236,23 @@ TEST(ExternalGearProperty, GridOfGearsIsExactClosedAndHasTheRightThickness) {
 TEST(ExternalGear, DeepNegativeShiftKeepsARootCircleAndOneSimpleLoop) {
     for (double x : {-0.75, -0.8, -1.0}) {
         SCOPED_TRACE(x);
-        const ExternalGear g = externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = x, .tol = 0.002});
+        const ExternalGear g =
+            externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = x, .tol = 0.002});
         EXPECT_TRUE(g.rootClamped);
         EXPECT_NEAR(g.rf, 0.1, 1e-12);
         EXPECT_GT(g.ra, g.rf);
         EXPECT_TRUE(dentara::testing::closedAndContinuous(g.outline));
-        for (const Segment& s : g.outline) EXPECT_GT(distance(s.p0, s.p3), 0);  // no zero-length fit
+        for (const Segment& s : g.outline)
+            EXPECT_GT(distance(s.p0, s.p3), 0);  // no zero-length fit
     }
-    EXPECT_FALSE(externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = -0.6, .tol = {}}).rootClamped);
+    EXPECT_FALSE(
+        externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = -0.6, .tol = {}}).rootClamped);
 }
 
 TEST(ExternalGear, FlankCutAwayByTheFilletStillClosesTheTooth) {
     // Few teeth and a deep negative shift: the fillet reaches past the tip, no involute is left.
-    const ExternalGear g = externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = -1, .tol = 0.002});
+    const ExternalGear g =
+        externalGear({.N = 4, .m = 1, .alpha = 20 * kDeg, .x = -1, .tol = 0.002});
     EXPECT_TRUE(g.undercut);
     EXPECT_DOUBLE_EQ(g.rStar, g.ra);
     EXPECT_EQ(g.stats.flank.involute, 0);
@@ -248,7 +265,8 @@ TEST(ExternalGear, SteepPressureAngleHoldsTheRackCornerInTheSpace) {
     // corner in the middle of the space, neighbouring fillets cross.
     for (double x : {0.0, 0.7}) {
         SCOPED_TRACE(x);
-        const ExternalGear g = externalGear({.N = 17, .m = 1, .alpha = 35 * kDeg, .x = x, .tol = 0.002});
+        const ExternalGear g =
+            externalGear({.N = 17, .m = 1, .alpha = 35 * kDeg, .x = x, .tol = 0.002});
         EXPECT_TRUE(g.cornerClamped);
         EXPECT_TRUE(dentara::testing::simplePolygon(flatten(g.outline, 0.002)));
     }

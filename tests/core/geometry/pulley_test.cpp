@@ -2,7 +2,6 @@
 // fillet stop at the middle of the land, refused inputs, the flat wheel, and the whole toothed
 // catalogue over the allowed groove counts.
 #include "core/geometry/pulley.h"
-#include "core/catalogues/belts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <limits>
 #include <numbers>
 
+#include "core/catalogues/belts.h"
 #include "support/loop_checks.h"
 
 namespace dentara::geometry {

@@ -35,7 +35,9 @@ document::GearParams& gear(Document& doc, ObjectId id) {
     return std::get<document::GearParams>(doc.objects.at(id).params);
 }
 
-TEST(DesignChecks, DefaultDocumentHasNoWarnings) { EXPECT_TRUE(check(document::defaultDocument()).empty()); }
+TEST(DesignChecks, DefaultDocumentHasNoWarnings) {
+    EXPECT_TRUE(check(document::defaultDocument()).empty());
+}
 
 TEST(DesignChecks, UndercutWarnsOnlyWellAboveTheBaseCircle) {
     Document doc = document::defaultDocument();
@@ -128,9 +130,12 @@ TEST(DesignChecks, MismatchedGroupsWarnOnlyOnTheChild) {
 }
 
 TEST(DesignChecks, ContactRatioIsCutNotRounded) {
-    struct Case { double v; const char* text; };
-    const Case cases[] = {{0.874, "0.87"}, {0.999, "0.99"}, {0.995, "0.99"}, {0.29, "0.29"},
-                          {1.5, "1.50"}, {0, "0.00"}};
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {{0.874, "0.87"}, {0.999, "0.99"}, {0.995, "0.99"},
+                          {0.29, "0.29"},  {1.5, "1.50"},   {0, "0.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(truncatedTwoDecimals(c.v), c.text);
@@ -181,7 +186,8 @@ bool has(const std::vector<std::string>& list, const std::string& sentence) {
 
 TEST(PlanetaryChecks, SpacingToothCountAndCollisionSentences) {
     const auto uneven = warningsOf(planetarySet(12, 9, 30, 4), ObjectId{1});
-    EXPECT_TRUE(has(uneven, "Planets can't be equally spaced: (Ns+Nr)/n = 10.50 is not a whole number"));
+    EXPECT_TRUE(
+        has(uneven, "Planets can't be equally spaced: (Ns+Nr)/n = 10.50 is not a whole number"));
     EXPECT_FALSE(has(uneven, "Ring teeth must equal sun + 2 × planet teeth"));
     EXPECT_TRUE(warningsOf(planetarySet(12, 9, 30, 3), ObjectId{1}).empty());
     EXPECT_TRUE(has(warningsOf(planetarySet(12, 9, 31, 1), ObjectId{1}),
@@ -207,7 +213,8 @@ TEST(PlanetaryChecks, CollisionUsesTheClosestPlacedNeighbours) {
 TEST(PlanetaryChecks, SunHoleWarningsCarryTheMemberPrefix) {
     document::Document doc = planetarySet(12, 9, 30, 3);
     std::get<document::PlanetaryParams>(doc.objects.at(ObjectId{1}).params).sunHole.d = 30;
-    EXPECT_TRUE(has(warningsOf(doc, ObjectId{1}), "No room for the sun gear centre hole: left out"));
+    EXPECT_TRUE(
+        has(warningsOf(doc, ObjectId{1}), "No room for the sun gear centre hole: left out"));
 }
 
 TEST(WheelSetChecks, UnknownSizeAndClippedDistanceAreReported) {

@@ -62,8 +62,12 @@ TEST(GeometryPassProperty, RandomTrainsAlwaysBuildValidShapes) {
                         if (auto id = document::addChildObject(doc, target, kinds[rng() % 5]))
                             randomise(doc, *id, rng);
                     break;
-                case 2: randomise(doc, target, rng); break;
-                case 3: document::changeObjectType(doc, target, kinds[rng() % 5], memory); break;
+                case 2:
+                    randomise(doc, target, rng);
+                    break;
+                case 3:
+                    document::changeObjectType(doc, target, kinds[rng() % 5], memory);
+                    break;
                 case 4:
                     document::setSharedParameter(doc, target, document::SharedParameter::Module,
                                                  0.3 + (rng() % 40) * 0.1);
@@ -81,8 +85,10 @@ TEST(GeometryPassProperty, RandomTrainsAlwaysBuildValidShapes) {
             for (const auto& [id, entry] : geo.objects) {
                 const std::vector<Loop>* loops = nullptr;
                 const catalogues::HoleSet* holes = nullptr;
-                if (const auto* g = std::get_if<GearGeometry>(&entry)) loops = &g->g->loops, holes = g->holes.get();
-                if (const auto* r = std::get_if<InternalGeometry>(&entry)) loops = &r->g->loops, holes = r->holes.get();
+                if (const auto* g = std::get_if<GearGeometry>(&entry))
+                    loops = &g->g->loops, holes = g->holes.get();
+                if (const auto* r = std::get_if<InternalGeometry>(&entry))
+                    loops = &r->g->loops, holes = r->holes.get();
                 if (loops) {
                     for (const Loop& loop : *loops) {
                         ASSERT_TRUE(dentara::testing::closedAndContinuous(loop.segments));

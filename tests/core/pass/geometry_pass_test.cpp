@@ -19,7 +19,8 @@ using document::Document;
 using document::Kind;
 
 // Adds a child of `kind` to `parent` and returns its id.
-ObjectId addChild(Document& doc, ObjectId parent, Kind kind, Connection connection, double angle = 0) {
+ObjectId addChild(Document& doc, ObjectId parent, Kind kind, Connection connection,
+                  double angle = 0) {
     const ObjectId id = doc.nextId;
     doc.nextId = ObjectId{doc.nextId.value + 1};
     document::Object object = document::newObject(kind, id);
@@ -130,7 +131,7 @@ TEST(GeometryPass, UnusedShapesAreSweptAfterAnEdit) {
 TEST(ObjectTolerance, ClampsToTheModuleAndTheFloor) {
     Document doc = document::defaultDocument();
     EXPECT_DOUBLE_EQ(objectTolerance(doc, 2), 0.002);
-    EXPECT_DOUBLE_EQ(objectTolerance(doc, 0.05), 0.001);   // 0.02·m
+    EXPECT_DOUBLE_EQ(objectTolerance(doc, 0.05), 0.001);  // 0.02·m
     EXPECT_DOUBLE_EQ(objectTolerance(doc, std::nullopt), 0.002);
     doc.settings.curveTolerance = 0.00001;
     EXPECT_DOUBLE_EQ(objectTolerance(doc, 2), 1e-4);

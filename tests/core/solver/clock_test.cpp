@@ -21,8 +21,7 @@ constexpr double kPi = std::numbers::pi;
 
 Kinematics solve(const document::Document& doc, const ClockState& clock = {}) {
     geometry::GeometryCache cache;
-    return solveKinematics(doc, pass::buildGeometry(doc, cache), clock.driveDirs,
-                           clock.driveHand);
+    return solveKinematics(doc, pass::buildGeometry(doc, cache), clock.driveDirs, clock.driveHand);
 }
 
 // Runs frames from `from` to `to` seconds, `fps` a second, re-solving when asked.

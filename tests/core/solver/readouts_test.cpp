@@ -89,8 +89,7 @@ private:
         auto it = polylines_.find(id);
         if (it != polylines_.end()) return it->second;
         Loop toothed;
-        if (const auto* g = std::get_if<pass::GearGeometry>(&entry))
-            toothed = g->g->loops.at(0);
+        if (const auto* g = std::get_if<pass::GearGeometry>(&entry)) toothed = g->g->loops.at(0);
         if (const auto* g = std::get_if<pass::InternalGeometry>(&entry))
             toothed = g->g->loops.at(0);
         return polylines_[id] = testing::flattenLoop(toothed, kFlatten);

@@ -28,7 +28,10 @@ document::Document wheelSetTrain(Kind kind, double direction) {
 }
 
 TEST(WheelSetMotion, SecondaryWheelTurnsByTheToothRatioAndCarriesItsChildren) {
-    struct Case { Kind kind; double ratio; };
+    struct Case {
+        Kind kind;
+        double ratio;
+    };
     const Case cases[] = {{Kind::Chain, 18.0 / 12.0}, {Kind::Belt, 20.0 / 32.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(document::toString(c.kind));
@@ -43,8 +46,10 @@ TEST(WheelSetMotion, SecondaryWheelTurnsByTheToothRatioAndCarriesItsChildren) {
         EXPECT_NEAR(coefficient(set->wheelSet->b, 0), c.ratio, 1e-12);
         // The secondary wheel sits the snapped distance away, in the set's direction.
         double d = 0;
-        if (const auto* chain = std::get_if<pass::ChainGeometry>(&geo.objects.at(ObjectId{1}))) d = chain->d;
-        if (const auto* belt = std::get_if<pass::BeltGeometry>(&geo.objects.at(ObjectId{1}))) d = belt->d;
+        if (const auto* chain = std::get_if<pass::ChainGeometry>(&geo.objects.at(ObjectId{1})))
+            d = chain->d;
+        if (const auto* belt = std::get_if<pass::BeltGeometry>(&geo.objects.at(ObjectId{1})))
+            d = belt->d;
         EXPECT_NEAR(set->wheelSet->bx, 5 + d * std::cos(0.5), 1e-9);
         EXPECT_NEAR(set->wheelSet->by, -3 + d * std::sin(0.5), 1e-9);
         const ObjectState* gear = stateOf(kin, ObjectId{2});

@@ -15,9 +15,6 @@
 #include <cmath>
 
 #include "core/document/train_fixtures.h"
-#include "persist/document_file.h"
-#include "desktop/shell/application.h"
-#include "support/qt_support.h"
 #include "desktop/fields/choice_rows.h"
 #include "desktop/fields/quantity_field.h"
 #include "desktop/panel/connection_section.h"
@@ -28,6 +25,9 @@
 #include "desktop/panel/parts_list.h"
 #include "desktop/panel/property_panel.h"
 #include "desktop/panel/three_d_section.h"
+#include "desktop/shell/application.h"
+#include "persist/document_file.h"
+#include "support/qt_support.h"
 
 namespace dentara::ui {
 namespace {
@@ -214,10 +214,12 @@ TEST_F(PanelSession, CtrlZUndoesTheTypingFirstAndAfterEnterTheDesign) {
     teeth->input()->selectAll();
     QTest::keyClicks(teeth->input(), "20");
     QTest::keyClick(teeth->input(), Qt::Key_Return);
-    ASSERT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N, 20);
+    ASSERT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N,
+              20);
     ASSERT_TRUE(teeth->input()->hasFocus());
     undoKey();
-    EXPECT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N, 15)
+    EXPECT_EQ(std::get<document::GearParams>(state().document().objects.at(ObjectId{1}).params).N,
+              15)
         << "nothing typed since Enter: the design's undo";
     EXPECT_EQ(teeth->input()->text(), "15") << "the focused field shows the restored value";
 }

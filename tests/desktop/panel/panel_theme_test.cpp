@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "persist/document_file.h"
+#include "desktop/panel/property_panel.h"
 #include "desktop/shell/application.h"
 #include "desktop/shell/commands.h"
 #include "desktop/shell/main_window.h"
+#include "persist/document_file.h"
 #include "support/qt_support.h"
-#include "desktop/panel/property_panel.h"
 
 namespace dentara::shell {
 namespace {
@@ -31,7 +31,9 @@ TEST(PanelTheme, FollowsTheThemeBothWays) {
     const auto panelWindow = [&] {
         return program.window().panel().palette().color(QPalette::Window).lightness();
     };
-    const auto appWindow = [] { return QApplication::palette().color(QPalette::Window).lightness(); };
+    const auto appWindow = [] {
+        return QApplication::palette().color(QPalette::Window).lightness();
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] { return appWindow() > 128; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return panelWindow() > 128; })) << panelWindow();
 

@@ -18,12 +18,12 @@
 #include "core/catalogues/chains.h"
 #include "core/document/shared_parameters.h"
 #include "core/document/train_fixtures.h"
-#include "support/qt_support.h"
-#include "desktop/state/app_state.h"
 #include "desktop/fields/quantity_field.h"
 #include "desktop/panel/drives_section.h"
 #include "desktop/panel/gears_section.h"
 #include "desktop/panel/holes_section.h"
+#include "desktop/state/app_state.h"
+#include "support/qt_support.h"
 
 namespace dentara::ui {
 namespace {

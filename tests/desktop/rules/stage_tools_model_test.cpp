@@ -40,7 +40,12 @@ TEST(CornerPanels, InfoAndManualExcludeEachOtherAndANarrowWindowOpensTheManualEl
         // Wanted but not shown in a narrow window: pressing Help wants it shown, which the
         // narrow window cannot, so it opens elsewhere and the flag stays wanted.
         {"narrow, wanted: own window", {false, true}, true, {}, kNarrow, {false, true}, true},
-        {"narrow, asked off: flag cleared", {false, true}, true, false, kNarrow, {false, false},
+        {"narrow, asked off: flag cleared",
+         {false, true},
+         true,
+         false,
+         kNarrow,
+         {false, false},
          false},
         {"exactly 1000 px shows the panel", {false, false}, true, true, 1000, {false, true}, false},
     };
@@ -61,7 +66,8 @@ TEST(CornerPanels, TheManualShowsOnlyWhileWantedInAWideWindowAndIsRememberedAsOn
     EXPECT_FALSE(manualShown({.helpWanted = true}, 999));
     EXPECT_FALSE(manualShown({.helpWanted = false}, kWide));
     EXPECT_EQ(rememberedPanels("1", "0"), (CornerPanels{.info = true, .helpWanted = false}));
-    EXPECT_EQ(rememberedPanels(std::nullopt, "1"), (CornerPanels{.info = false, .helpWanted = true}));
+    EXPECT_EQ(rememberedPanels(std::nullopt, "1"),
+              (CornerPanels{.info = false, .helpWanted = true}));
     EXPECT_EQ(rememberedPanels("yes", std::nullopt), CornerPanels{}) << "hidden at the first run";
 }
 
@@ -106,24 +112,23 @@ TEST(InfoBox, ListsTheSelectedObjectsDetailsThenItsWarnings) {
     using document::Kind;
     using document::fixtures::gear;
     // A 6-tooth pinion is undercut; its mate carries the mesh's rows.
-    auto doc = document::fixtures::makeTrain(
-        {{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}});
+    auto doc =
+        document::fixtures::makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}});
     gear(doc, 1).N = 6;
     geometry::GeometryCache cache;
     const solver::Train train = solver::refreshTrain(doc, cache, {});
     const units::UnitContext metric{};
     doc.selectedId.reset();
 
-    const InfoBoxContent none =
-        infoBoxContent(doc, train.geo, train.kin, train.loads, metric);
+    const InfoBoxContent none = infoBoxContent(doc, train.geo, train.kin, train.loads, metric);
     EXPECT_EQ(none.remark, kNoSelectionRemark);
     EXPECT_TRUE(none.rows.empty());
 
     doc.selectedId = ObjectId{1};
     const InfoBoxContent pinion = infoBoxContent(doc, train.geo, train.kin, train.loads, metric);
     EXPECT_TRUE(pinion.remark.empty());
-    EXPECT_EQ(pinion.rows, solver::infoRows(doc, train.geo, train.kin, train.loads, ObjectId{1},
-                                            metric));
+    EXPECT_EQ(pinion.rows,
+              solver::infoRows(doc, train.geo, train.kin, train.loads, ObjectId{1}, metric));
     ASSERT_FALSE(pinion.rows.empty());
     EXPECT_EQ(pinion.warnings, train.geo.warnings.at(ObjectId{1}));
     EXPECT_NE(std::ranges::find(pinion.warnings, "Undercut: consider a profile shift"),

@@ -17,12 +17,12 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include "persist/share_link.h"
 #include "desktop/shell/application.h"
-#include "support/qt_support.h"
 #include "desktop/shell/menu_bar.h"
 #include "desktop/shell/overlays.h"
 #include "desktop/stage/stage_view.h"
+#include "persist/share_link.h"
+#include "support/qt_support.h"
 
 namespace dentara::shell {
 namespace {

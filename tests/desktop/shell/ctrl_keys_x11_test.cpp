@@ -9,8 +9,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "support/key_window.h"
 #include "desktop/shell/overlays.h"
+#include "support/key_window.h"
 
 namespace dentara::ui {
 namespace {

@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "desktop/shell/desktop_shell.h"
+#include "desktop/shell/file_io.h"
 #include "persist/document_file.h"
 #include "persist/fingerprint.h"
 #include "persist/store.h"
-#include "desktop/shell/desktop_shell.h"
-#include "desktop/shell/file_io.h"
 #include "support/qt_support.h"
 
 namespace dentara::shell {
@@ -50,11 +50,10 @@ struct Program {
         : store(dataFolder.toStdString()),
           state(store),
           shell(dialogs, dataFolder),
-          files(state, shell, store, [this](const QString& t, const QString& m) {
-              messages.emplace_back(t, m);
-          }) {
-        shell.setWindowHooks({.setTitle = [this](const QString& t) { title = t; },
-                              .quit = [this] { ++quits; }});
+          files(state, shell, store,
+                [this](const QString& t, const QString& m) { messages.emplace_back(t, m); }) {
+        shell.setWindowHooks(
+            {.setTitle = [this](const QString& t) { title = t; }, .quit = [this] { ++quits; }});
         state.start();
         files.restoreSession();
         state.markReady();
@@ -133,7 +132,8 @@ TEST_F(DocumentFilesTest, SaveAsAsksBeforeReplacingTheFileItAppendedDnTo) {
 
 TEST_F(DocumentFilesTest, AFailedSaveIsShownAndFallsBackToTheDialog) {
     QDir().mkpath(doc("gone"));
-    writeAll(doc("gone/a.dn"), QByteArray::fromStdString(persist::documentText(run->state.document())));
+    writeAll(doc("gone/a.dn"),
+             QByteArray::fromStdString(persist::documentText(run->state.document())));
     dialogs.openAnswers = {doc("gone/a.dn")};
     run->files.open();
     ASSERT_EQ(run->files.record().path, doc("gone/a.dn"));
@@ -176,13 +176,15 @@ TEST_F(DocumentFilesTest, APreviousVersionFileAsksToConvertBeforeSavingInPlace) 
     // A session whose file record says the document came from Dentara 2.
     const std::string text = persist::documentText(document::defaultDocument());
     writeAll(doc("old.dn"), "dn2 original");
-    const QString session = QString(R"({"version":1,"file":{"path":"%1","name":"old","saved":0,"dn2":true},"doc":%2})")
-                                .arg(doc("old.dn"), QString::fromStdString(text));
+    const QString session =
+        QString(R"({"version":1,"file":{"path":"%1","name":"old","saved":0,"dn2":true},"doc":%2})")
+            .arg(doc("old.dn"), QString::fromStdString(text));
     QDir().mkpath(data);
     writeAll(QDir(data).filePath("session.json"), session.toUtf8());
     restart();
     ASSERT_TRUE(run->files.record().dn2);
-    EXPECT_EQ(run->title, "old.dn - Dentara") << "a restored record without fingerprint is unedited";
+    EXPECT_EQ(run->title, "old.dn - Dentara")
+        << "a restored record without fingerprint is unedited";
 
     dialogs.askAnswers = {Answer::Cancel};
     run->files.save();

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "core/document/train_fixtures.h"
+#include "desktop/shell/overlays.h"
+#include "desktop/state/app_state.h"
 #include "support/key_window.h"
 #include "support/qt_support.h"
-#include "desktop/state/app_state.h"
-#include "desktop/shell/overlays.h"
 
 namespace dentara::ui {
 namespace {
@@ -26,7 +26,8 @@ using document::fixtures::makeTrain;
 struct Window : testing_support::KeyWindow {
     void SetUp() override {
         KeyWindow::SetUp();
-        state.replaceDocument(makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
+        state.replaceDocument(
+            makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }

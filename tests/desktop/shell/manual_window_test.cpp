@@ -12,10 +12,10 @@
 
 #include "desktop/shell/application.h"
 #include "desktop/shell/help_window.h"
-#include "support/qt_support.h"
 #include "desktop/shell/menu_bar.h"
 #include "desktop/stage/stage_furniture.h"
 #include "desktop/stage/stage_view.h"
+#include "support/qt_support.h"
 
 namespace dentara::shell {
 namespace {

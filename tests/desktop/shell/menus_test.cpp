@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 #include <set>
 
-#include "desktop/shell/menu_bar.h"
 #include "desktop/rules/menu_model.h"
+#include "desktop/shell/menu_bar.h"
 
 namespace dentara::ui {
 namespace {
@@ -46,8 +46,8 @@ TEST(MenuModel, EveryCommandOnceWithItsRule) {
     EXPECT_FALSE(off(state, "export_svg_all"));
 
     const MenuState in3d{.viewMode = document::ViewMode::ThreeD};
-    for (const char* id : {"zoom_selection", "zoom_connection", "zoom_100", "set_curveTypes",
-                           "set_bezierNodes"}) {
+    for (const char* id :
+         {"zoom_selection", "zoom_connection", "zoom_100", "set_curveTypes", "set_bezierNodes"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(off(in3d, id));
         EXPECT_FALSE(off({}, id));

@@ -101,7 +101,8 @@ TEST(RealProgram, ScreenshotWritesTheWindowAsPng) {
         for (int y = image.height() - 16; y < image.height(); ++y)
             background += image.pixelColor(x, y) == QColor(0x00, 0x71, 0xb8) ? 1 : 0;
     EXPECT_GT(background, 16 * 16 / 2);
-    EXPECT_NE(image.pixelColor(image.width() / 2 + 60, image.height() / 2), QColor(0x00, 0x71, 0xb8));
+    EXPECT_NE(image.pixelColor(image.width() / 2 + 60, image.height() / 2),
+              QColor(0x00, 0x71, 0xb8));
 
     QProcess bad;
     home.start(bad, {"--screenshot", home.dir.filePath("no/such/folder/shot.png")});

@@ -34,7 +34,9 @@ TEST(ExportName, KeepsTheLastComponentWithoutControlCharacters) {
         {"Spur Gear 1.svg", "Spur Gear 1.svg"},
         {"../../x.stl", "x.stl"},
         {"a\\b\\c.dxf", "c.dxf"},
-        {QString("tab\tand\x7f" "del.obj"), "tabanddel.obj"},
+        {QString("tab\tand\x7f"
+                 "del.obj"),
+         "tabanddel.obj"},
         {QString::fromUtf8("r\xc2\x85ing.svg"), "ring.svg"},  // C1 control
         {"", "export"},
         {".", "export"},

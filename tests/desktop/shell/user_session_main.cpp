@@ -14,14 +14,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "persist/fingerprint.h"
+#include "desktop/fields/quantity_field.h"
+#include "desktop/panel/property_panel.h"
 #include "desktop/shell/application.h"
 #include "desktop/shell/identity.h"
-#include "support/qt_support.h"
-#include "desktop/fields/quantity_field.h"
 #include "desktop/shell/menu_bar.h"
-#include "desktop/panel/property_panel.h"
 #include "desktop/stage/stage_view.h"
+#include "persist/fingerprint.h"
+#include "support/qt_support.h"
 
 using namespace dentara;
 
@@ -55,8 +55,8 @@ QJsonObject observe(shell::Application& program) {
     return seen;
 }
 
-void firstRun(shell::Application& program, testing_support::StubDialogs& dialogs,
-              QJsonObject& seen, const QString& out) {
+void firstRun(shell::Application& program, testing_support::StubDialogs& dialogs, QJsonObject& seen,
+              const QString& out) {
     auto& state = program.state();
     auto& window = program.window();
     QApplication::setActiveWindow(&window);
@@ -67,7 +67,8 @@ void firstRun(shell::Application& program, testing_support::StubDialogs& dialogs
     const auto& gear2 = state.kinematics().states.at(ObjectId{2});
     const QPointF at = window.stage()->widgetPoint({gear2.x + 12, gear2.y});
     QTest::mouseClick(window.stage(), Qt::LeftButton, {}, at.toPoint());
-    seen["selectedAfterClick"] = state.document().selectedId ? state.document().selectedId->value : 0;
+    seen["selectedAfterClick"] =
+        state.document().selectedId ? state.document().selectedId->value : 0;
 
     // The tooth count typed into the panel; Escape leaves the field, so that Ctrl+Z undoes the
     // design rather than the typing.
@@ -128,8 +129,8 @@ int main(int argc, char** argv) {
     if ((first && args.size() != 4) || (!first && args.size() != 3)) return 2;
 
     testing_support::StubDialogs dialogs;
-    shell::Application program(
-        dialogs, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    shell::Application program(dialogs,
+                               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     program.start(first ? shell::openRequest({args.value(2)}) : std::nullopt);
 
     QJsonObject seen;

@@ -22,7 +22,8 @@ struct SessionRun {
     QJsonObject seen;
 };
 
-SessionRun runSession(const QTemporaryDir& home, const QStringList& arguments, const QString& report) {
+SessionRun runSession(const QTemporaryDir& home, const QStringList& arguments,
+                      const QString& report) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -87,7 +88,7 @@ TEST(UserSession, OpenSelectEditUndoSaveCloseAndComeBack) {
     ASSERT_TRUE(QFile::copy(DENTARA_TEST_DATA "/train.dn", design));
 
     const SessionRun first = runSession(home, {"first", design, home.filePath("first.json")},
-                                 home.filePath("first.json"));
+                                        home.filePath("first.json"));
     ASSERT_EQ(first.exitCode, 0);
     const QJsonObject start = first.seen["start"].toObject();
     EXPECT_EQ(start["title"].toString(), "train.dn - Dentara");
@@ -111,8 +112,8 @@ TEST(UserSession, OpenSelectEditUndoSaveCloseAndComeBack) {
     EXPECT_EQ(first.seen["questions"].toInt(), 1);
     EXPECT_TRUE(QFile::exists(home.filePath(".local/share/example.dentara.Dentara/session.json")));
 
-    const SessionRun second = runSession(home, {"second", home.filePath("second.json")},
-                                  home.filePath("second.json"));
+    const SessionRun second =
+        runSession(home, {"second", home.filePath("second.json")}, home.filePath("second.json"));
     ASSERT_EQ(second.exitCode, 0);
     const QJsonObject again = second.seen["start"].toObject();
     EXPECT_EQ(again["title"].toString(), "*train.dn - Dentara");

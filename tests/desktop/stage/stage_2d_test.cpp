@@ -17,14 +17,14 @@
 #include <tuple>
 #include <utility>
 
-#include "tests/scene/stage_fixture.h"
 #include "scene/grid.h"
+#include "tests/scene/stage_fixture.h"
 
 namespace dentara::views {
 namespace {
 
-using document::Kind;
 using dentara::testing::Train;
+using document::Kind;
 
 // Answers the stage as the application state would, on a test train.
 class StubHost : public StageHost {
@@ -117,7 +117,8 @@ struct Fixture {
         for (int r = 0; r < 12; ++r)
             for (int dx = -r; dx <= r; ++dx)
                 for (int dy = -r; dy <= r; ++dy) {
-                    const QPoint p(static_cast<int>(start.x()) + dx, static_cast<int>(start.y()) + dy);
+                    const QPoint p(static_cast<int>(start.x()) + dx,
+                                   static_cast<int>(start.y()) + dy);
                     if (clear(p) && (!keep || keep(worldAt(p)))) return p;
                 }
         ADD_FAILURE() << "no pixel clear of the grid near " << around.x << ", " << around.y;
@@ -175,7 +176,8 @@ TEST(Stage2d, ThemesColourTheBackgroundBoreAndBody) {
         // The body between the bore and the label, below the centre.
         const QColor body = blend(c.selected, c.alpha, c.background);
         expectColour(image, f.clearPixel({0, -5}), body);
-        EXPECT_NE(image.pixelColor(f.clearPixel({0, -5})), image.pixelColor(f.clearPixel({-25, -19})));
+        EXPECT_NE(image.pixelColor(f.clearPixel({0, -5})),
+                  image.pixelColor(f.clearPixel({-25, -19})));
     }
 }
 
@@ -190,7 +192,8 @@ TEST(Stage2d, UnselectedBodyCoversTheGrid) {
     const QColor line = blend(QColor(0xff, 0xff, 0xff), 0.2, background);
     // The major line x = 0, in the bore beyond the centre mark and in the body, both between
     // the horizontal lines that lie a millimetre apart here.
-    ASSERT_EQ(scene::gridSpacing(scene::pxOf(f.stage.viewport()), true), (scene::GridSpacing{10, 10}));
+    ASSERT_EQ(scene::gridSpacing(scene::pxOf(f.stage.viewport()), true),
+              (scene::GridSpacing{10, 10}));
     const int x = static_cast<int>(std::floor(f.pixelOf({0, 0}).x()));
     expectColour(image, QPoint(x, static_cast<int>(f.pixelOf({0, 2.25}).y())), line);
     expectColour(image, QPoint(x, static_cast<int>(f.pixelOf({0, -4.5}).y())),
@@ -257,7 +260,8 @@ TEST(Stage2d, WheelZoomKeepsThePointUnderThePointer) {
     // The pointer on the first-tooth marker: a dot in the stroke colour.
     const scene::Viewport before = f.stage.viewport();
     const auto& decor = std::get<pass::GearGeometry>(f.train.geo.objects.at(ObjectId{1}));
-    const double angle = solver::valueAt(*solver::stateOf(f.train.kin, ObjectId{1})->rot, f.host.thetas);
+    const double angle =
+        solver::valueAt(*solver::stateOf(f.train.kin, ObjectId{1})->rot, f.host.thetas);
     const Point marker{decor.r * std::cos(angle), decor.r * std::sin(angle)};
     const QPointF pointer = f.pixelOf(marker);
     f.wheel(pointer, 240);  // towards the content: zoom in
@@ -290,7 +294,8 @@ TEST(Stage2d, DoubleClickFitsAllAndKeepsTheSelection) {
 TEST(Stage2d, MarkerTurnsTheTrainOnlyWhileStopped) {
     Fixture f;
     const auto& g = std::get<pass::GearGeometry>(f.train.geo.objects.at(ObjectId{1}));
-    const double angle = solver::valueAt(*solver::stateOf(f.train.kin, ObjectId{1})->rot, f.host.thetas);
+    const double angle =
+        solver::valueAt(*solver::stateOf(f.train.kin, ObjectId{1})->rot, f.host.thetas);
     const QPointF marker = f.pixelOf({g.r * std::cos(angle), g.r * std::sin(angle)});
     f.mouse(QEvent::MouseButtonPress, marker);
     ASSERT_TRUE(f.host.turned);
@@ -452,8 +457,9 @@ TEST(Stage2d, PaintedInBandsTheStageIsAsPaintedInOnePiece) {
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = banded.pixel(x, y), b = whole.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+                const int d =
+                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
                 if (d > 2) ++apart;
                 if (d > 48) ++far;
             }

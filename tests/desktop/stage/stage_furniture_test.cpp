@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "core/document/train_fixtures.h"
-#include "desktop/state/app_state.h"
 #include "desktop/stage/manual_browser.h"
 #include "desktop/stage/stage_view.h"
+#include "desktop/state/app_state.h"
 
 namespace dentara::ui {
 namespace {
@@ -30,7 +30,9 @@ using document::fixtures::gear;
 using document::fixtures::makeTrain;
 
 int teethOf(const AppState& state, int id) {
-    return std::get<document::GearParams>(document::findObject(state.document(), ObjectId{id})->params).N;
+    return std::get<document::GearParams>(
+               document::findObject(state.document(), ObjectId{id})->params)
+        .N;
 }
 
 struct Furniture : ::testing::Test {
@@ -173,8 +175,8 @@ TEST_F(Furniture, TheInfoBoxListsTheSelectionsDetailsAndWarnings) {
     const QString text = furniture->infoBox().text();
     EXPECT_FALSE(text.contains("Select an object"));
     ASSERT_FALSE(furniture->infoBox().content().rows.empty());
-    EXPECT_TRUE(text.contains(QString::fromStdString(
-        furniture->infoBox().content().rows.front().label)));
+    EXPECT_TRUE(
+        text.contains(QString::fromStdString(furniture->infoBox().content().rows.front().label)));
     EXPECT_TRUE(text.contains("Undercut: consider a profile shift"));
     // Warnings show in the theme's warning colour.
     EXPECT_TRUE(text.contains("#ffd34d")) << text.toStdString();
@@ -241,7 +243,8 @@ TEST_F(Furniture, ANarrowStageTightensTheRowAndThreeDSwapsTheZoomsForProjectionA
     furniture->tools().refresh();
     click(Tool::View3d);
     ASSERT_EQ(state->viewMode(), document::ViewMode::ThreeD);
-    for (Tool t : {Tool::Fit, Tool::Selection, Tool::RealSize}) EXPECT_FALSE(button(t)->isVisible());
+    for (Tool t : {Tool::Fit, Tool::Selection, Tool::RealSize})
+        EXPECT_FALSE(button(t)->isVisible());
     EXPECT_TRUE(button(Tool::Fit3d)->isVisible());
     EXPECT_TRUE(button(Tool::Projection)->isVisible());
     EXPECT_EQ(button(Tool::Projection)->text(), "Axonometric");

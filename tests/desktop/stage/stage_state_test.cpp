@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/core/document/train_fixtures.h"
-#include "desktop/state/app_state.h"
 #include "desktop/stage/stage_2d.h"
+#include "desktop/state/app_state.h"
+#include "tests/core/document/train_fixtures.h"
 
 namespace dentara::views {
 namespace {
@@ -27,7 +27,8 @@ struct StageStateTest : ::testing::Test {
         stage.resize(400, 300);
         stage.show();
         stage.setState(&state);
-        state.replaceDocument(makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
+        state.replaceDocument(
+            makeTrain({{1, Kind::Gear}, {2, Kind::Gear, 1, Connection::Mesh, 0}}));
         if (!state.isStopped()) state.startStop();  // the clock runs from the start
         settle();
     }

@@ -73,7 +73,8 @@ TEST_F(AppStateTest, QuickEditsOfOneFieldMakeOneStepAndUnchangedEditsNone) {
     EXPECT_EQ(teethOf(state, 2), 30);
     EXPECT_FALSE(state.canUndo());
 
-    state.editSettings("unitSystem", [](auto& s) { s.unitSystem = document::UnitSystem::Imperial; });
+    state.editSettings("unitSystem",
+                       [](auto& s) { s.unitSystem = document::UnitSystem::Imperial; });
     EXPECT_TRUE(state.canUndo()) << "a design setting is an undo step";
 }
 
@@ -167,7 +168,8 @@ TEST_F(AppStateTest, ThreeDZoomsFitAndTheCameraIsCapturedAndRestored) {
 
     auto saved = twoGears();
     saved.settings.projection = document::Projection::Perspective;
-    saved.view = document::View{.mode = document::ViewMode::ThreeD, .v2 = {{5, 6}, 0.25},
+    saved.view = document::View{.mode = document::ViewMode::ThreeD,
+                                .v2 = {{5, 6}, 0.25},
                                 .v3 = document::View3d{.t = {3, 4, 0}, .y = 1, .p = 0.5, .d = 90}};
     state.setViewMode(document::ViewMode::TwoD);
     state.replaceDocument(saved);

@@ -10,11 +10,11 @@
 #include <numbers>
 
 #include "core/document/editing.h"
-#include "solids/solid_extent.h"
-#include "persist/store.h"
 #include "desktop/state/app_state.h"
 #include "desktop/view3d/view_3d.h"
+#include "persist/store.h"
 #include "scene/view_3d_targets.h"
+#include "solids/solid_extent.h"
 
 namespace dentara::views {
 namespace {
@@ -93,14 +93,15 @@ TEST_F(View3dPointer, ADragOrbitsFromFourPixelsAndTheRightButtonPans) {
     ASSERT_TRUE(view->orbit().goal);
     EXPECT_EQ(view->orbit().goal->yaw, 0.3) << "a pan keeps the angles";
     EXPECT_GT(scene::dot(view->orbit().goal->target, scene::cameraBasis(view->orbit().cam).right),
-              0) << "the pointer went left: the target went right";
+              0)
+        << "the pointer went left: the target went right";
     QTest::mouseRelease(view.get(), Qt::RightButton, {}, {280, 200});
 }
 
 TEST_F(View3dPointer, TheWheelScalesTheDistanceAtOnceWithinItsLimits) {
     const double before = view->orbit().cam.dist;
-    QWheelEvent away({300, 200}, view->mapToGlobal(QPointF(300, 200)), {}, {0, -120},
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent away({300, 200}, view->mapToGlobal(QPointF(300, 200)), {}, {0, -120}, Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.get(), &away);
     EXPECT_NEAR(view->orbit().cam.dist, before * std::exp(120 * 0.0015), 1e-9);
     for (int i = 0; i < 60; ++i) {
@@ -133,10 +134,14 @@ TEST_F(View3dPointer, AMarkerPressTurnsTheTrainByHandOnlyWhileItStandsStill) {
 
 TEST_F(View3dPointer, ItsHandlesAreThoseThePureCodeGivesFromTheSolids) {
     // A helical driver: its marker is turned by the twist at the top face, read from the solid.
-    ASSERT_TRUE(state.edit("helix", [](document::Document& doc) {
-        document::helixOf(doc.objects.at(ObjectId{1})) = {
-            .form = document::HelixForm::Helical, .angle = 25 * std::numbers::pi / 180};
-    }).ok);
+    ASSERT_TRUE(state
+                    .edit("helix",
+                          [](document::Document& doc) {
+                              document::helixOf(doc.objects.at(ObjectId{1})) = {
+                                  .form = document::HelixForm::Helical,
+                                  .angle = 25 * std::numbers::pi / 180};
+                          })
+                    .ok);
     state.freeze();
     view->setCamera({.t = {10, 0, 0}, .y = 0.4, .p = 0.8, .d = 150}, true);
     frame();
