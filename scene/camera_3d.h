@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <span>
 
 #include "core/common/point.h"
+#include "core/units/conversions.h"
 
 namespace dentara::document {
 struct View3d;
@@ -23,15 +23,27 @@ struct Vec3 {
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-inline Vec3 operator*(double k, Vec3 a) { return a * k; }
-inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline Vec3 operator*(double k, Vec3 a) {
+    return a * k;
+}
+inline double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double length(Vec3 a) { return std::sqrt(dot(a, a)); }
+inline double length(Vec3 a) {
+    return std::sqrt(dot(a, a));
+}
 // The unit vector along `a`; a zero vector stays zero.
 Vec3 normalized(Vec3 a);
 
@@ -45,17 +57,17 @@ std::array<double, 4> transform(const Mat4& m, Vec3 p, double w = 1);
 
 // ---- The camera --------------------------------------------------------------------------------
 
-inline constexpr double kCameraFov = 35 * std::numbers::pi / 180;  // vertical field of view
-inline constexpr double kCameraPitch = 0.95;                         // rad above the ground
-inline constexpr double kCameraDistance = 200;                       // mm, target to eye
+inline constexpr double kCameraFov = 35 * units::kDegree;  // vertical field of view
+inline constexpr double kCameraPitch = 0.95;               // rad above the ground
+inline constexpr double kCameraDistance = 200;             // mm, target to eye
 
 struct Camera {
-    Vec3 target{};  // mm
-    double yaw = 0;                   // rad
-    double pitch = kCameraPitch;      // rad
-    double dist = kCameraDistance;    // mm from the target to the eye
-    double fov = kCameraFov;          // rad, vertical
-    bool ortho = true;                // axonometric (parallel) projection
+    Vec3 target{};                  // mm
+    double yaw = 0;                 // rad
+    double pitch = kCameraPitch;    // rad
+    double dist = kCameraDistance;  // mm from the target to the eye
+    double fov = kCameraFov;        // rad, vertical
+    bool ortho = true;              // axonometric (parallel) projection
     friend bool operator==(const Camera&, const Camera&) = default;
 };
 
@@ -165,7 +177,9 @@ Orbit fitOrbit(Orbit orbit, const FitView& view, bool glide, double nowMs);
 // One frame: the glide moves on to `nowMs`, the camera approaches the goal by `factor` and
 // snaps onto it when near enough.
 Orbit stepOrbit(Orbit orbit, double factor, double nowMs);
-inline bool orbitSettled(const Orbit& orbit) { return !orbit.goal && !orbit.glide; }
+inline bool orbitSettled(const Orbit& orbit) {
+    return !orbit.goal && !orbit.glide;
+}
 
 // The camera a design saved (its `ortho` given apart, from the projection setting): pitch and
 // distance brought within the controller's limits. Nothing for a damaged record (a number that

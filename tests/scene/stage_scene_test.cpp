@@ -8,15 +8,15 @@
 #include <variant>
 
 #include "core/units/format.h"
-#include "tests/scene/stage_fixture.h"
 #include "scene/stage_overlays.h"
 #include "scene/stroke_font.h"
+#include "tests/scene/stage_fixture.h"
 
 namespace dentara::scene {
 namespace {
 
-using document::Kind;
 using dentara::testing::Train;
+using document::Kind;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -105,8 +105,8 @@ TEST(StageScene, ConstructionLeavesRimsOutAndCountsUntypedAsTip) {
     const geometry::Segments segments = {geometry::lineSegment({0, 0}, {1, 0}),
                                          geometry::arcSegments(1, 0, 1).front(),
                                          geometry::lineSegment({1, 1}, {0, 0})};
-    const Construction c = constructionOf(segments, {geometry::CurveType::Rim,
-                                                     geometry::CurveType::Involute});
+    const Construction c =
+        constructionOf(segments, {geometry::CurveType::Rim, geometry::CurveType::Involute});
     ASSERT_EQ(c.curves.size(), 2u);
     EXPECT_EQ(c.curves[0].first, geometry::CurveType::Involute);
     EXPECT_EQ(c.curves[1].first, geometry::CurveType::Tip);
@@ -159,16 +159,6 @@ TEST(StagePoses, ChainLinksSitOnePitchApartAroundTheLoop) {
     }
 }
 
-// Even-odd inside test against a closed polyline.
-bool inside(const Polyline& poly, Point p) {
-    bool in = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-            in = !in;
-    return in;
-}
-
 TEST(StagePoses, BeltTeethPointIntoTheLoop) {
     Train t;
     const ObjectId belt = t.add(ObjectId{1}, Kind::Belt);
@@ -176,7 +166,8 @@ TEST(StagePoses, BeltTeethPointIntoTheLoop) {
     const StageScene scene = syncScene({}, t.input());
     const ObjectDrawing& d = *entryOf(scene, belt).drawing;
     ASSERT_TRUE(d.belt && !d.belt->flat);
-    const ObjectPose pose = scenePoses(scene, t.input(), std::vector<double>{0.2})[indexOf(scene, belt)];
+    const ObjectPose pose =
+        scenePoses(scene, t.input(), std::vector<double>{0.2})[indexOf(scene, belt)];
     ASSERT_EQ(pose.links.size(), static_cast<std::size_t>(d.belt->count));
     // The tooth's far end (its tip) lies inside the pitch loop, on the wheels' side.
     Point tip{};
@@ -185,7 +176,7 @@ TEST(StagePoses, BeltTeethPointIntoTheLoop) {
     for (const Place& tooth : pose.links) {
         const double c = std::cos(tooth.angle), sn = std::sin(tooth.angle);
         const Point at = tooth.at + Point{c * tip.x - sn * tip.y, sn * tip.x + c * tip.y};
-        EXPECT_TRUE(inside(d.belt->pitchLoop, at)) << at.x << ", " << at.y;
+        EXPECT_TRUE(pointInPolygon(d.belt->pitchLoop, at)) << at.x << ", " << at.y;
     }
 }
 
@@ -229,8 +220,8 @@ TEST(StagePoses, EndlessRackBodyFollowsItsTravel) {
         ASSERT_TRUE(pose.rack);
         const double travel = solver::valueAt(*s.travel, thetas);
         if (d.rack->window.mode == geometry::RackMode::Length) {
-            EXPECT_DOUBLE_EQ(pose.rack->shift, geometry::rackShift(d.rack->window, d.rack->rack.p,
-                                                                   travel));
+            EXPECT_DOUBLE_EQ(pose.rack->shift,
+                             geometry::rackShift(d.rack->window, d.rack->rack.p, travel));
         } else {
             EXPECT_DOUBLE_EQ(pose.rack->shift, rackSlide(travel, d.rack->rack.p));
             EXPECT_EQ(pose.rack->body, rackWindowPolygon(d.rack->rack, d.rack->window.x0,
@@ -255,14 +246,18 @@ TEST(StageClasses, SelectionRelativesAndVisibility) {
     };
     using V = document::Visibility;
     const Case cases[] = {
-        {V::All, ObjectId{1}, {false, true, false}},   {V::All, child, {true, true, false}},
-        {V::All, axle, {false, true, false}},          {V::All, grandchild, {false, false, false}},
-        {V::Level, axle, {false, true, true}},         {V::Level, ObjectId{1}, {false, true, false}},
-        {V::Object, ObjectId{1}, {false, true, true}}, {V::Object, child, {true, true, false}},
+        {V::All, ObjectId{1}, {false, true, false}},
+        {V::All, child, {true, true, false}},
+        {V::All, axle, {false, true, false}},
+        {V::All, grandchild, {false, false, false}},
+        {V::Level, axle, {false, true, true}},
+        {V::Level, ObjectId{1}, {false, true, false}},
+        {V::Object, ObjectId{1}, {false, true, true}},
+        {V::Object, child, {true, true, false}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.id.value << " visibility "
-                                          << static_cast<int>(c.visibility));
+        SCOPED_TRACE(::testing::Message()
+                     << c.id.value << " visibility " << static_cast<int>(c.visibility));
         t.doc.settings.visibility = c.visibility;
         EXPECT_EQ(classesOf(t.doc, t.kin, c.id), c.expected);
     }
@@ -316,9 +311,8 @@ TEST(StageOverlays, DimensionsOfAMeshAndOfAPlanetarySet) {
     for (const geometry::Segments& arc : planetary.arcs) {
         const Point a = arc.front().p0, b = arc.back().p3;
         const Point c{solver::stateOf(t.kin, set)->x, solver::stateOf(t.kin, set)->y};
-        const double span = std::remainder(std::atan2(b.y - c.y, b.x - c.x) -
-                                               std::atan2(a.y - c.y, a.x - c.x),
-                                           2 * kPi);
+        const double span = std::remainder(
+            std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x), 2 * kPi);
         EXPECT_NEAR(std::abs(span), 2 * kPi / 3, 1e-9);
     }
     EXPECT_EQ(units::formatQuantity(2 * kPi / 3, units::Quantity::Angle, {}, 1), "120 deg");

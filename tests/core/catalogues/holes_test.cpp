@@ -14,11 +14,11 @@
 namespace dentara::catalogues {
 namespace {
 
+using dentara::testing::closedAndContinuous;
+using dentara::testing::simplePolygon;
 using document::Hole;
 using document::HoleType;
 using document::Screws;
-using dentara::testing::closedAndContinuous;
-using dentara::testing::simplePolygon;
 
 constexpr double kPi = std::numbers::pi;
 const double kSqrt3 = std::sqrt(3.0);
@@ -26,14 +26,18 @@ const double kSqrt3 = std::sqrt(3.0);
 // ---- Helpers -------------------------------------------------------------------------------
 
 // Cubic quarter arcs stray outside their circle by up to 2.8e-4 of the radius.
-double arcSlack(double r) { return 3e-4 * r + 1e-9; }
+double arcSlack(double r) {
+    return 3e-4 * r + 1e-9;
+}
 
 ::testing::AssertionResult closedAndSimple(const Loop& loop) {
     if (auto closed = closedAndContinuous(loop.segments); !closed) return closed;
     return simplePolygon(geometry::flatten(loop.segments, 1e-4));
 }
 
-struct Box { double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300; };
+struct Box {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+};
 
 // Bounds of the loops, from dense samples of the curves themselves.
 Box boxOf(const std::vector<Loop>& loops) {
@@ -64,19 +68,10 @@ double pointToSegment(Point p, Point a, Point b) {
     return distance(p, a + ab * t);
 }
 
-bool inside(Point p, const Polyline& poly) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-            p.x < poly[j].x + (p.y - poly[j].y) * (poly[i].x - poly[j].x) / (poly[i].y - poly[j].y))
-            in = !in;
-    return in;
-}
-
 // Least distance between two polygons' boundaries; 0 when one lies inside the other or they
 // cross.
 double gapBetween(const Polyline& a, const Polyline& b) {
-    if (inside(a.front(), b) || inside(b.front(), a)) return 0;
+    if (pointInPolygon(b, a.front()) || pointInPolygon(a, b.front())) return 0;
     double best = 1e300;
     for (size_t i = 0; i < a.size(); ++i) {
         const Point a0 = a[i], a1 = a[(i + 1) % a.size()];
@@ -92,7 +87,9 @@ double gapBetween(const Polyline& a, const Polyline& b) {
     return best;
 }
 
-Hole round(double d) { return {.type = HoleType::Round, .d = d}; }
+Hole round(double d) {
+    return {.type = HoleType::Round, .d = d};
+}
 
 Hole nutTrap(int count, double bcd, std::optional<double> bore = std::nullopt) {
     return {.type = HoleType::NutTrap, .count = count, .bcd = bcd, .bore = bore};
@@ -101,7 +98,11 @@ Hole nutTrap(int count, double bcd, std::optional<double> bore = std::nullopt) {
 // ---- Hole shapes ---------------------------------------------------------------------------
 
 TEST(HoleShape, EveryTypeGivesClosedSimpleLoopsThatReachTheirExtent) {
-    struct Case { const char* name; Hole hole; size_t loops; };
+    struct Case {
+        const char* name;
+        Hole hole;
+        size_t loops;
+    };
     const Case cases[] = {
         {"round", round(5), 1},
         {"round without a diameter", round(0), 1},
@@ -137,7 +138,9 @@ TEST(HoleShape, NoneGivesNothing) {
 }
 
 TEST(HoleShape, RoundBoreHasItsDiameter) {
-    struct Case { double d, radius; };
+    struct Case {
+        double d, radius;
+    };
     for (const Case c : {Case{5, 2.5}, Case{0, 0.05}, Case{-3, 0.05}, Case{NAN, 0.05}}) {
         SCOPED_TRACE(c.d);
         const HoleShape shape = holeShape(round(c.d));
@@ -149,7 +152,11 @@ TEST(HoleShape, RoundBoreHasItsDiameter) {
 }
 
 TEST(HoleShape, DFlatStandsAcrossTheD) {
-    struct Case { const char* name; std::optional<double> flat; double x; };
+    struct Case {
+        const char* name;
+        std::optional<double> flat;
+        double x;
+    };
     const Case cases[] = {
         {"8.5 across the D", 8.5, 3.5},
         {"absent: 0.85·d", std::nullopt, 3.5},
@@ -176,7 +183,11 @@ TEST(HoleShape, DFlatStandsAcrossTheD) {
 }
 
 TEST(HoleShape, DoubleDFlatsStandAcrossTheFlats) {
-    struct Case { const char* name; std::optional<double> flat; double half; };
+    struct Case {
+        const char* name;
+        std::optional<double> flat;
+        double half;
+    };
     const Case cases[] = {
         {"6 across", 6, 3},
         {"absent: 0.7·d", std::nullopt, 3.5},
@@ -232,7 +243,11 @@ TEST(HoleShape, KeywayCutsTheDin6885KeyIntoTheHub) {
 }
 
 TEST(HoleShape, HexAndSquareMeasureAcrossFlats) {
-    struct Case { const char* name; Hole hole; double halfX, halfY; };
+    struct Case {
+        const char* name;
+        Hole hole;
+        double halfX, halfY;
+    };
     const Case cases[] = {
         // Without `af` both measure 6 across flats, whatever the bore diameter.
         {"hex, af absent", {.type = HoleType::Hex, .d = 10}, 3, 6 / kSqrt3},
@@ -240,8 +255,10 @@ TEST(HoleShape, HexAndSquareMeasureAcrossFlats) {
         {"hex turned 30°", {.type = HoleType::Hex, .af = 10, .angle = kPi / 6}, 10 / kSqrt3, 5},
         {"square, af absent", {.type = HoleType::Square, .d = 10}, 3, 3},
         {"square, af 8", {.type = HoleType::Square, .af = 8}, 4, 4},
-        {"square turned 45°", {.type = HoleType::Square, .af = 8, .angle = kPi / 4},
-         4 * std::sqrt(2.0), 4 * std::sqrt(2.0)},
+        {"square turned 45°",
+         {.type = HoleType::Square, .af = 8, .angle = kPi / 4},
+         4 * std::sqrt(2.0),
+         4 * std::sqrt(2.0)},
         {"hex, af 0", {.type = HoleType::Hex, .af = 0}, 0.05, 0.1 / kSqrt3},
     };
     for (const auto& c : cases) {
@@ -267,11 +284,20 @@ TEST(HoleShape, NutTrapAtTheCentre) {
     EXPECT_NEAR(std::atan2(corner.y, corner.x), 0.5, 1e-12);
     EXPECT_NEAR(length(corner), 5.9 / kSqrt3, 1e-12);
 
-    struct Case { const char* name; Hole hole; const char* nut; double across; };
+    struct Case {
+        const char* name;
+        Hole hole;
+        const char* nut;
+        double across;
+    };
     const Case cases[] = {
-        {"M5 without clearance", {.type = HoleType::NutTrap, .size = "M5", .clearance = 0}, "M5",
+        {"M5 without clearance",
+         {.type = HoleType::NutTrap, .size = "M5", .clearance = 0},
+         "M5",
          8},
-        {"M8, clearance 0.5", {.type = HoleType::NutTrap, .size = "M8", .clearance = 0.5}, "M8",
+        {"M8, clearance 0.5",
+         {.type = HoleType::NutTrap, .size = "M8", .clearance = 0.5},
+         "M8",
          14},
         {"unknown size", {.type = HoleType::NutTrap, .size = "M7"}, "M3", 5.9},
         {"press fit", {.type = HoleType::NutTrap, .size = "M4", .clearance = -0.1}, "M4", 6.8},
@@ -356,7 +382,13 @@ TEST(HoleSet, BoreWiderThanTheLimitIsLeftOutAndScrewsThenKeepOnlyTheWall) {
 TEST(HoleSet, BoltCircleIsKeptOrLeftOutWhole) {
     const HoleLimits gear = gearLimits(12.5, 2);
     const HoleLimits rim = {.rMax = 30, .rMin = 20, .wall = 0.8};
-    struct Case { const char* name; Hole hole; Screws screws; HoleLimits limits; bool kept; };
+    struct Case {
+        const char* name;
+        Hole hole;
+        Screws screws;
+        HoleLimits limits;
+        bool kept;
+    };
     const Case cases[] = {
         {"four on r 8", round(5), {.count = 4, .r = 8, .d = 3}, gear, true},
         {"24 on r 8: chord 2.09", round(5), {.count = 24, .r = 8, .d = 3}, gear, false},
@@ -366,8 +398,11 @@ TEST(HoleSet, BoltCircleIsKeptOrLeftOutWhole) {
         {"one hole needs no spacing", round(5), {.count = 1, .r = 6, .d = 3}, gear, true},
         {"six on r 3.7, wall 0.8", Hole{}, {.count = 6, .r = 3.7, .d = 3}, {.wall = 0.8}, false},
         {"six on r 3.7, wall 0.5", Hole{}, {.count = 6, .r = 3.7, .d = 3}, {.wall = 0.5}, true},
-        {"six on r 3.7, wall 0 counts as 0.8", Hole{}, {.count = 6, .r = 3.7, .d = 3},
-         {.wall = 0}, false},
+        {"six on r 3.7, wall 0 counts as 0.8",
+         Hole{},
+         {.count = 6, .r = 3.7, .d = 3},
+         {.wall = 0},
+         false},
         {"rim holes", Hole{}, {.count = 6, .r = 25, .d = 3}, rim, true},
         {"rim holes into the teeth", Hole{}, {.count = 6, .r = 21, .d = 3}, rim, false},
         {"rim holes past the rim", Hole{}, {.count = 6, .r = 29, .d = 3}, rim, false},
@@ -406,9 +441,14 @@ TEST(HoleSet, NothingAskedIsNothingDropped) {
 // A limit that works out to zero or less used to read as "no limit", so a tiny gear kept a
 // bore wider than its own root circle.
 TEST(HoleSet, LimitOfZeroOrLessFitsNothing) {
-    struct Case { const char* name; double rMax; };
-    const Case cases[] = {{"zero", 0}, {"4-tooth gear, module 2", 2 * (4 / 2.0 - 1.25) - 1.6},
-                          {"far below", -20}, {"not a number", NAN}};
+    struct Case {
+        const char* name;
+        double rMax;
+    };
+    const Case cases[] = {{"zero", 0},
+                          {"4-tooth gear, module 2", 2 * (4 / 2.0 - 1.25) - 1.6},
+                          {"far below", -20},
+                          {"not a number", NAN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HoleSet set = holeSet(round(5), {.count = 3, .r = 4, .d = 1}, {.rMax = c.rMax});
@@ -428,7 +468,12 @@ TEST(HoleSet, LimitOfZeroOrLessFitsNothing) {
 // Nut traps used to be kept whatever their spacing: six M3 traps on a 10 mm bolt circle
 // overlapped each other and the centre bore.
 TEST(HoleSet, NutTrapsKeepTheWallLikeScrewHoles) {
-    struct Case { const char* name; Hole hole; std::optional<double> rMax; bool kept; };
+    struct Case {
+        const char* name;
+        Hole hole;
+        std::optional<double> rMax;
+        bool kept;
+    };
     const Case cases[] = {
         {"six M3 on bcd 10 overlap", nutTrap(6, 10), std::nullopt, false},
         {"six M3 on bcd 10 around a bore", nutTrap(6, 10, 3), std::nullopt, false},
@@ -503,7 +548,9 @@ TEST(HoleSet, KeptHolesStayInsideTheLimitsAndApartAcrossRandomRecords) {
             if (integer(0, 1)) hole.bore = uniform(0, 20);
             if (integer(0, 1)) hole.clearance = uniform(0, 0.5);
         }
-        const Screws screws{.count = integer(0, 12), .r = uniform(0, 40), .d = uniform(0.5, 8),
+        const Screws screws{.count = integer(0, 12),
+                            .r = uniform(0, 40),
+                            .d = uniform(0.5, 8),
                             .angle = uniform(-7, 7)};
         HoleLimits limits{.rMin = integer(0, 2) ? 0 : uniform(0, 15), .wall = uniform(0.8, 2)};
         if (integer(0, 9)) limits.rMax = uniform(-2, 40);
