@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <span>
 
 #include "core/common/point.h"
+#include "core/units/conversions.h"
 
 namespace dentara::document {
 struct View3d;
@@ -57,9 +57,9 @@ std::array<double, 4> transform(const Mat4& m, Vec3 p, double w = 1);
 
 // ---- The camera --------------------------------------------------------------------------------
 
-inline constexpr double kCameraFov = 35 * std::numbers::pi / 180;  // vertical field of view
-inline constexpr double kCameraPitch = 0.95;                       // rad above the ground
-inline constexpr double kCameraDistance = 200;                     // mm, target to eye
+inline constexpr double kCameraFov = 35 * units::kDegree;  // vertical field of view
+inline constexpr double kCameraPitch = 0.95;               // rad above the ground
+inline constexpr double kCameraDistance = 200;             // mm, target to eye
 
 struct Camera {
     Vec3 target{};                  // mm

@@ -3,9 +3,9 @@
 #include "scene/labels.h"
 
 #include <algorithm>
-#include <numbers>
 #include <variant>
 
+#include "core/units/conversions.h"
 #include "core/units/format.h"
 #include "scene/stroke_font.h"
 
@@ -13,6 +13,7 @@ namespace dentara::scene {
 
 namespace {
 
+using units::degrees;
 using units::formatNumber;
 
 constexpr double kMmPerInch = 25.4;
@@ -24,8 +25,8 @@ std::string diameterText(double D, const units::UnitContext& context) {
     return formatNumber(D, 2) + "mm";
 }
 
-std::string degrees(double radians) {
-    return formatNumber(radians * 180 / std::numbers::pi, 2);
+std::string degreeText(double radians) {
+    return formatNumber(degrees(radians), 2);
 }
 
 std::string namePrefix(const document::Object& object) {
@@ -45,9 +46,9 @@ std::string toothedText(const document::Object& object, int N, double module, do
     std::string text = namePrefix(object) + idText(object);
     if (context.unitSystem == units::UnitSystem::Imperial)
         return text + " N=" + std::to_string(N) + " Pitch D=" + diameterText(D, context) +
-               " P=" + formatNumber(kMmPerInch / module, 2) + " PA=" + degrees(pressureAngle);
+               " P=" + formatNumber(kMmPerInch / module, 2) + " PA=" + degreeText(pressureAngle);
     return text + " M" + formatNumber(module, 2) + " N=" + std::to_string(N) +
-           " D=" + diameterText(D, context) + " PA=" + degrees(pressureAngle);
+           " D=" + diameterText(D, context) + " PA=" + degreeText(pressureAngle);
 }
 
 std::string ringText(const document::Object& object, const document::PlanetaryParams& params,
@@ -57,7 +58,7 @@ std::string ringText(const document::Object& object, const document::PlanetaryPa
     if (context.unitSystem != units::UnitSystem::Imperial)
         text.append("M").append(formatNumber(params.module, 2)).append(" ");
     return text + "N=" + std::to_string(params.ringN) + " D=" + diameterText(D, context) +
-           " PA=" + degrees(params.pressureAngle);
+           " PA=" + degreeText(params.pressureAngle);
 }
 
 // One band's fit with margin factor i, following the text's own vertical extent so that a text

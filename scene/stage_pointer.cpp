@@ -16,22 +16,12 @@ Point intoFrame(const Place& place, Point world) {
     return {c * d.x + s * d.y, -s * d.x + c * d.y};
 }
 
-// Even-odd: inside when a ray from p crosses the polygons' edges an odd number of times.
+// Even-odd over all the polygons: inside when a ray from p crosses their edges an odd number of
+// times, so that a bore lets the pointer through.
 bool insideEvenOdd(std::span<const Polyline> polygons, Point p) {
     bool inside = false;
-    for (const Polyline& poly : polygons) {
-        const std::size_t n = poly.size();
-        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-            const Point a = poly[i], b = poly[j];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-                inside = !inside;
-        }
-    }
+    for (const Polyline& polygon : polygons) inside = inside != pointInPolygon(polygon, p);
     return inside;
-}
-
-bool inside(const Polyline& polygon, Point p) {
-    return !polygon.empty() && insideEvenOdd(std::span<const Polyline>(&polygon, 1), p);
 }
 
 double distanceToSegment(Point p, Point a, Point b) {
@@ -58,8 +48,8 @@ std::optional<Hit> hitObject(const ObjectDrawing& d, const ObjectPose& pose, Poi
         const solver::RackFrame& f = pose.rack->frame;
         const Point q{dot(world - f.origin, f.ex), dot(world - f.origin, f.ey)};
         const bool hit = d.rack->window.mode == geometry::RackMode::Length
-                             ? inside(d.rack->outline, {q.x - pose.rack->shift, q.y})
-                             : inside(pose.rack->body, q);
+                             ? pointInPolygon(d.rack->outline, {q.x - pose.rack->shift, q.y})
+                             : pointInPolygon(pose.rack->body, q);
         if (hit) return Hit{.id = d.id};
         return std::nullopt;
     }
@@ -67,7 +57,8 @@ std::optional<Hit> hitObject(const ObjectDrawing& d, const ObjectPose& pose, Poi
         const Point q = intoFrame(*pose.set, world);
         if (d.chain)
             for (std::size_t i = pose.links.size(); i-- > 0;)
-                if (inside(d.chain->plates[i % 2 == 0 ? 0 : 1], intoFrame(pose.links[i], q)))
+                if (pointInPolygon(d.chain->plates[i % 2 == 0 ? 0 : 1],
+                                   intoFrame(pose.links[i], q)))
                     return Hit{.id = d.id};
         if (d.belt && nearLoop(d.belt->band, q, d.belt->back / 2)) return Hit{.id = d.id};
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/common/point.h"
+#include "core/units/conversions.h"
 
 namespace dentara::scene {
 
@@ -47,9 +48,9 @@ struct LaidOutText {
 LaidOutText layoutTextScaled(std::string_view text, double scale, double spacing = 2);
 
 struct ArcTextOptions {
-    double center = std::numbers::pi / 2;            // angle of the text's middle, rad
-    double maxAngle = 300 * std::numbers::pi / 180;  // the most arc a text may cover, rad
-    double chs = 2;                                  // character spacing, font units
+    double center = std::numbers::pi / 2;    // angle of the text's middle, rad
+    double maxAngle = 300 * units::kDegree;  // the most arc a text may cover, rad
+    double chs = 2;                          // character spacing, font units
 };
 
 struct ArcText {

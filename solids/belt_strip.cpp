@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/geometry/curves.h"
 #include "solids/mesh_building.h"
@@ -17,8 +16,6 @@ constexpr double kLeastSpacing = 0.05;
 constexpr double kLeastBackRadius = 0.001;
 // Tooth points this close to the previous one are the same point, mm.
 constexpr double kSamePoint = 1e-9;
-// A cross-section line runs across the belt where the tooth side turns by more than this.
-constexpr double kCornerAngle = 20 * std::numbers::pi / 180;
 // The strip closes the loop when its length and the loop's agree to this share.
 constexpr double kSameLength = 1e-9;
 
@@ -116,7 +113,7 @@ Mesh beltStrip(const scene::BeltSpec& spec, double width, double tolerance) {
 
     // 6. Feature lines.
     for (const Ring* ring : {&toothLow, &toothHigh, &backLow, &backHigh}) addOpenEdge(mesh, *ring);
-    const double cosLimit = std::cos(kCornerAngle);
+    const double cosLimit = std::cos(kFeatureCorner);
     for (size_t i = 1; i + 1 < toothLine.size(); ++i) {
         const Point in = normalize(toothLine[i] - toothLine[i - 1]);
         const Point out = normalize(toothLine[i + 1] - toothLine[i]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/common/point.h"
+#include "core/units/conversions.h"
 #include "solids/mesh.h"
 
 namespace dentara::exports {
@@ -49,6 +50,10 @@ bool addFace(Mesh& mesh, const Ring& outer, const std::vector<Ring>& holes, bool
 // Feature lines.
 void addClosedEdge(Mesh& mesh, const Ring& ring);
 void addOpenEdge(Mesh& mesh, Ring ids);
+
+// Feature lines run along a wall, or across a belt, where its outline turns by more than this
+// (rad): at the corners of teeth and holes rather than between the chords of a flattened curve.
+inline constexpr double kFeatureCorner = 20 * units::kDegree;
 
 // The sentence a mesh carries when one of its faces could not be closed.
 inline constexpr const char* kOpenFaceFault =

@@ -20,17 +20,6 @@ double signedArea(const Polyline& polygon) {
     return twice / 2;
 }
 
-bool pointInPolygon(const Polyline& polygon, Point p) {
-    bool inside = false;
-    const size_t n = polygon.size();
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const Point a = polygon[i], b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 std::vector<int> cornerIndices(const Polyline& polygon, double angle) {
     const int n = int(polygon.size());
     std::vector<int> corners;

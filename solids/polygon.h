@@ -12,9 +12,6 @@ namespace dentara::exports {
 // Shoelace area: positive for a counter-clockwise polygon, negative for a clockwise one. mm².
 double signedArea(const Polyline& polygon);
 
-// Even-odd crossing test; a point exactly on an edge may fall either way.
-bool pointInPolygon(const Polyline& polygon, Point p);
-
 // Indices of the points where the direction turns by more than `angle` (rad) between the
 // incoming and the outgoing edge. Edges shorter than 1e-12 mm are skipped when looking for a
 // point's neighbours, so a doubled point does not hide or fake a corner.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "core/geometry/curves.h"
 #include "solids/mesh_building.h"
@@ -48,11 +47,13 @@ constexpr int kMostGroovePoints = 720;
 constexpr int kMostSlices = 400;
 // Points this close to a rack's groove line belong to both sides of it, mm.
 constexpr double kOnGrooveLine = 1e-9;
-// Feature lines run along the wall through every corner sharper than this.
-constexpr double kCornerAngle = 20 * std::numbers::pi / 180;
+// The twist's chord is judged at no smaller tooth radius than this, mm.
+constexpr double kLeastSliceRadius = 1e-6;
 
 enum class Role { Teeth, Plain };
 
+// One loop of the solid, filled in step by step: its points and role, its nesting, its groove,
+// its levels and stacks, and its rings of vertices.
 struct SolidLoop {
     Polyline points{};
     Role role = Role::Teeth;
@@ -67,6 +68,19 @@ struct SolidLoop {
     int lowerGap = -1, upperGap = -1;        // the levels at −g/2 and g/2, when used
     bool outer() const { return depth % 2 == 0; }
     bool grooved() const { return !grooveCircle.empty() || !below.empty(); }
+};
+
+// How the tooth loops run through the thickness: the twist of the form actually built (its gap is
+// the groove width) and whether it shears a rack along x rather than turning a round part.
+struct Sweep {
+    Twist twist{};
+    double thickness = 0;  // mm
+    bool rack = false;
+};
+
+// The rings that line one groove, at −g/2 and g/2.
+struct GrooveRings {
+    Ring lower{}, upper{};
 };
 
 double largestRadius(const Polyline& points) {
@@ -144,14 +158,9 @@ Ring pick(const Ring& ring, const std::vector<int>& indices) {
     return out;
 }
 
-}  // namespace
-
-Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double tolerance) {
-    const double e = solidTolerance(tolerance);
-    const double t = thickness;
-    Mesh mesh;
-
-    // 1. Flattened loops with at least 3 points, with their role.
+// The spec's loops flattened within e, tooth loops first; loops of fewer than 3 points are left
+// out.
+std::vector<SolidLoop> flattenedLoops(const scene::SolidSpec& spec, double e) {
     std::vector<SolidLoop> loops;
     const auto take = [&](const std::vector<Loop>& source, Role role) {
         for (const Loop& loop : source) {
@@ -161,17 +170,23 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
     };
     take(spec.teeth, Role::Teeth);
     take(spec.plain, Role::Plain);
-    if (loops.empty() || !(t > 0) || !std::isfinite(t)) return mesh;
+    return loops;
+}
 
-    // 2. Nesting: a loop inside an odd number of larger loops is a hole.
+// The loops with their areas and depths: a loop inside an odd number of larger loops is a hole.
+std::vector<SolidLoop> nested(std::vector<SolidLoop> loops) {
     for (SolidLoop& loop : loops) loop.area = std::abs(signedArea(loop.points));
     for (size_t i = 0; i < loops.size(); ++i)
         for (size_t j = 0; j < loops.size(); ++j)
             if (j != i && loops[j].area > loops[i].area &&
                 pointInPolygon(loops[j].points, loops[i].points.front()))
                 ++loops[i].depth;
+    return loops;
+}
 
-    // 3, 4. Tooth form and twist.
+// The tooth form actually built and its twist: tan β over the reference radius turns a round
+// part, tan β itself shears a rack; a double form's groove width, held within its limits.
+Sweep sweepOf(const scene::SolidSpec& spec, double t) {
     const double beta = std::isfinite(spec.helix.angle) ? spec.helix.angle : 0;
     const HelixForm form =
         std::abs(std::tan(beta)) <= kStraightHelix ? HelixForm::Spur : spec.helix.form;
@@ -185,65 +200,79 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
             spec.helix.gap && std::isfinite(*spec.helix.gap) ? *spec.helix.gap : kAutoGroove * t;
         g = std::clamp(asked, kLeastGroove * t, kMostGroove * t);
     }
-    const Twist twist{.form = form, .rate = rate, .gap = g};
-    mesh.twistAt = twist;
-    mesh.form = form;
-    mesh.gap = g;
-    mesh.z0 = -t / 2;
-    mesh.z1 = t / 2;
+    return {.twist = {.form = form, .rate = rate, .gap = g}, .thickness = t, .rack = spec.rack};
+}
 
-    // 6. Orientation: material counter-clockwise, holes clockwise.
+// Material counter-clockwise, holes clockwise.
+std::vector<SolidLoop> oriented(std::vector<SolidLoop> loops) {
     for (SolidLoop& loop : loops)
         if ((signedArea(loop.points) > 0) != loop.outer())
             loop.points = reversedPolygon(loop.points);
+    return loops;
+}
 
-    // 5. Grooves, on the oriented loops.
-    if (form == HelixForm::Double) {
-        for (size_t i = 0; i < loops.size(); ++i) {
-            if (loops[i].role != Role::Teeth) continue;
-            if (spec.rack) {
-                if (spec.groove.y) rackGroove(loops[i], *spec.groove.y);
-            } else {
-                loops[i].grooveCircle = roundGroove(loops, i, spec.groove.r, e);
-            }
+// The grooves of a double helical part, cut in the oriented tooth loops: a circle of its own in
+// a round part, a split along the groove line in a rack.
+std::vector<SolidLoop> grooved(std::vector<SolidLoop> loops, const scene::SolidSpec& spec,
+                               double e) {
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (loops[i].role != Role::Teeth) continue;
+        if (spec.rack) {
+            if (spec.groove.y) rackGroove(loops[i], *spec.groove.y);
+        } else {
+            loops[i].grooveCircle = roundGroove(loops, i, spec.groove.r, e);
         }
     }
+    return loops;
+}
 
-    // 7. Slices: each keeps the twist's chord at the largest tooth radius within the tolerance,
-    // and each wall piece close enough to the twisted outline (turnPerSlice).
-    double A = 1e-6;
+// The largest turn (rad) one slice may give the tooth loops: the twist's chord at the largest
+// tooth radius stays within e, and so does each wall piece (turnPerSlice).
+double sliceTurn(const std::vector<SolidLoop>& loops, double e) {
+    double A = kLeastSliceRadius;
     double step = INFINITY;
     for (const SolidLoop& loop : loops) {
         if (loop.role != Role::Teeth) continue;
         A = std::max(A, largestRadius(loop.points));
         step = std::min(step, turnPerSlice(loop.points, e));
     }
-    step = std::min(step, sagittaAngle(e, A));
-    const auto slices = [&](double za, double zb) {
-        int n = 1;
-        if (!spec.rack && form != HelixForm::Spur) {
-            const double wanted = std::ceil(std::abs(twist(zb) - twist(za)) / step);
-            n = wanted >= kMostSlices ? kMostSlices
-                                      : std::max(1, int(std::isfinite(wanted) ? wanted : 1));
-        }
-        std::vector<double> z(n + 1);
-        for (int i = 0; i < n; ++i) z[i] = za + (zb - za) * i / n;
-        z[n] = zb;
-        return z;
-    };
-    const auto indices = [](int from, int to) {
-        std::vector<int> run;
-        for (int i = from; i < to; ++i) run.push_back(i);
-        return run;
-    };
+    return std::min(step, sagittaAngle(e, A));
+}
 
-    // 8. Levels and stacks per loop.
+// Levels from za to zb, za and zb included, cut so that no slice turns the tooth loops by more
+// than `step` (rad): one slice for a spur part or a rack, never more than kMostSlices.
+std::vector<double> sliceLevels(const Sweep& sweep, double step, double za, double zb) {
+    int n = 1;
+    if (!sweep.rack && sweep.twist.form != HelixForm::Spur) {
+        const double wanted = std::ceil(std::abs(sweep.twist(zb) - sweep.twist(za)) / step);
+        n = wanted >= kMostSlices ? kMostSlices
+                                  : std::max(1, int(std::isfinite(wanted) ? wanted : 1));
+    }
+    std::vector<double> z(n + 1);
+    for (int i = 0; i < n; ++i) z[i] = za + (zb - za) * i / n;
+    z[n] = zb;
+    return z;
+}
+
+// from, from + 1, ..., to − 1.
+std::vector<int> indexRun(int from, int to) {
+    std::vector<int> run;
+    for (int i = from; i < to; ++i) run.push_back(i);
+    return run;
+}
+
+// The loops with their levels and the stacks of levels that walls join. Plain loops run
+// straight through; tooth loops are sliced by the twist.
+std::vector<SolidLoop> levelled(std::vector<SolidLoop> loops, const Sweep& sweep, double step) {
+    const double t = sweep.thickness, g = sweep.twist.gap;
+    const HelixForm form = sweep.twist.form;
+    const auto slices = [&](double za, double zb) { return sliceLevels(sweep, step, za, zb); };
     for (SolidLoop& loop : loops) {
         if (loop.role == Role::Plain) {
             loop.levels = form == HelixForm::Double
                               ? std::vector<double>{-t / 2, -g / 2, g / 2, t / 2}
                               : std::vector<double>{-t / 2, t / 2};
-            loop.stacks = {indices(0, int(loop.levels.size()))};
+            loop.stacks = {indexRun(0, int(loop.levels.size()))};
             if (form == HelixForm::Double) loop.lowerGap = 1, loop.upperGap = 2;
             continue;
         }
@@ -256,49 +285,69 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
             loop.lowerGap = split - 1;
             loop.upperGap = split;
             if (loop.grooved())
-                loop.stacks = {indices(0, split), indices(split, count)};
+                loop.stacks = {indexRun(0, split), indexRun(split, count)};
             else
-                loop.stacks = {indices(0, count)};
-        } else if (form == HelixForm::Herringbone || (form == HelixForm::Helical && !spec.rack)) {
+                loop.stacks = {indexRun(0, count)};
+        } else if (form == HelixForm::Herringbone || (form == HelixForm::Helical && !sweep.rack)) {
             // A round helical stack is sliced in two halves like a herringbone one, so that a
             // ring lies in the mid-plane and the section there is exactly the 2-D outline. (A
             // rack's shear needs no slices: its walls are flat.)
             loop.levels = slices(-t / 2, 0);
             const std::vector<double> upper = slices(0, t / 2);
             loop.levels.insert(loop.levels.end(), upper.begin() + 1, upper.end());
-            loop.stacks = {indices(0, int(loop.levels.size()))};
+            loop.stacks = {indexRun(0, int(loop.levels.size()))};
         } else {
             loop.levels = slices(-t / 2, t / 2);
-            loop.stacks = {indices(0, int(loop.levels.size()))};
+            loop.stacks = {indexRun(0, int(loop.levels.size()))};
         }
     }
+    return loops;
+}
 
-    // 9. One ring of vertices per level, twisted for tooth loops.
+// A mesh with no vertices yet that knows its twist and the heights it spans.
+Mesh emptySolid(const Sweep& sweep) {
+    const double t = sweep.thickness;
+    return {.twistAt = sweep.twist,
+            .form = sweep.twist.form,
+            .gap = sweep.twist.gap,
+            .z0 = -t / 2,
+            .z1 = t / 2};
+}
+
+// The points turned about the axis by `turn` (rad), or on a rack shifted along x by it (mm).
+Polyline twisted(const Polyline& points, double turn, bool rack) {
+    Polyline moved(points.size());
+    if (rack) {
+        for (size_t i = 0; i < moved.size(); ++i) moved[i] = {points[i].x + turn, points[i].y};
+    } else {
+        const double c = std::cos(turn), s = std::sin(turn);
+        for (size_t i = 0; i < moved.size(); ++i) {
+            const Point p = points[i];
+            moved[i] = {c * p.x - s * p.y, s * p.x + c * p.y};
+        }
+    }
+    return moved;
+}
+
+// The loops with one ring of vertices per level, the tooth loops twisted to their height.
+std::vector<SolidLoop> withRings(Mesh& mesh, std::vector<SolidLoop> loops, const Sweep& sweep) {
     for (SolidLoop& loop : loops) {
         for (const double z : loop.levels) {
-            const double turn = loop.role == Role::Teeth ? twist(z) : 0;
-            if (turn == 0) {
+            const double turn = loop.role == Role::Teeth ? sweep.twist(z) : 0;
+            if (turn == 0)
                 loop.rings.push_back(addRing(mesh, loop.points, z));
-                continue;
-            }
-            Polyline moved(loop.points.size());
-            if (spec.rack) {
-                for (size_t i = 0; i < moved.size(); ++i)
-                    moved[i] = {loop.points[i].x + turn, loop.points[i].y};
-            } else {
-                const double c = std::cos(turn), s = std::sin(turn);
-                for (size_t i = 0; i < moved.size(); ++i) {
-                    const Point p = loop.points[i];
-                    moved[i] = {c * p.x - s * p.y, s * p.x + c * p.y};
-                }
-            }
-            loop.rings.push_back(addRing(mesh, moved, z));
+            else
+                loop.rings.push_back(addRing(mesh, twisted(loop.points, turn, sweep.rack), z));
         }
     }
+    return loops;
+}
 
-    // 10, 11. Walls of every stack, and the walls of the grooves.
-    std::vector<std::pair<Ring, Ring>> grooveRings;
-    for (SolidLoop& loop : loops) {
+// The walls of every stack, and the walls of the grooves between −g/2 and g/2. Returns the
+// grooves' rings, one pair per grooved loop in loop order.
+std::vector<GrooveRings> addWalls(Mesh& mesh, const std::vector<SolidLoop>& loops, double g) {
+    std::vector<GrooveRings> grooves;
+    for (const SolidLoop& loop : loops) {
         for (const std::vector<int>& stack : loop.stacks)
             for (size_t k = 0; k + 1 < stack.size(); ++k)
                 joinRings(mesh, loop.rings[stack[k]], loop.rings[stack[k + 1]]);
@@ -306,31 +355,36 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
             const Ring lower = addRing(mesh, loop.grooveCircle, -g / 2);
             const Ring upper = addRing(mesh, loop.grooveCircle, g / 2);
             joinRings(mesh, lower, upper);
-            grooveRings.emplace_back(lower, upper);
+            grooves.push_back({lower, upper});
         } else if (!loop.below.empty()) {
             const Ring lower = pick(loop.rings[loop.lowerGap], loop.below);
             const Ring upper = pick(loop.rings[loop.upperGap], loop.below);
             joinRings(mesh, lower, upper);
-            grooveRings.emplace_back(lower, upper);
+            grooves.push_back({lower, upper});
         }
     }
+    return grooves;
+}
 
-    // 12. End faces: each material loop with the holes directly inside it.
-    for (size_t i = 0; i < loops.size(); ++i) {
-        if (!loops[i].outer()) continue;
+// End faces: each material loop with the holes directly inside it.
+void addEndFaces(Mesh& mesh, const std::vector<SolidLoop>& loops) {
+    for (const SolidLoop& loop : loops) {
+        if (!loop.outer()) continue;
         std::vector<Ring> bottomHoles, topHoles;
         for (const SolidLoop& hole : loops) {
-            if (hole.depth != loops[i].depth + 1 ||
-                !pointInPolygon(loops[i].points, hole.points.front()))
+            if (hole.depth != loop.depth + 1 || !pointInPolygon(loop.points, hole.points.front()))
                 continue;
             bottomHoles.push_back(hole.rings.front());
             topHoles.push_back(hole.rings.back());
         }
-        addFace(mesh, loops[i].rings.front(), bottomHoles, false);
-        addFace(mesh, loops[i].rings.back(), topHoles, true);
+        addFace(mesh, loop.rings.front(), bottomHoles, false);
+        addFace(mesh, loop.rings.back(), topHoles, true);
     }
+}
 
-    // 13. Groove faces: the material that ends at the gap, facing into it.
+// Groove faces: the material that ends at the gap, facing into it.
+void addGrooveFaces(Mesh& mesh, const std::vector<SolidLoop>& loops,
+                    const std::vector<GrooveRings>& grooves) {
     size_t grooveIndex = 0;
     for (const SolidLoop& loop : loops) {
         if (!loop.grooved()) continue;
@@ -340,7 +394,7 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
             addFace(mesh, pick(lowerRing, loop.above), {}, true);
             addFace(mesh, pick(upperRing, loop.above), {}, false);
         } else {
-            const auto& [circleLower, circleUpper] = grooveRings[grooveIndex];
+            const auto& [circleLower, circleUpper] = grooves[grooveIndex];
             if (loop.outer()) {
                 addFace(mesh, lowerRing, {circleLower}, true);
                 addFace(mesh, upperRing, {circleUpper}, false);
@@ -351,10 +405,14 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
         }
         ++grooveIndex;
     }
+}
 
-    // 14. Feature lines.
+// Feature lines: round the ends of every stack, along the wall through every corner, round a
+// herringbone's mid-plane and round the grooves.
+void addFeatureLines(Mesh& mesh, const std::vector<SolidLoop>& loops,
+                     const std::vector<GrooveRings>& grooves, HelixForm form) {
     for (const SolidLoop& loop : loops) {
-        const std::vector<int> corners = cornerIndices(loop.points, kCornerAngle);
+        const std::vector<int> corners = cornerIndices(loop.points, kFeatureCorner);
         for (const std::vector<int>& stack : loop.stacks) {
             addClosedEdge(mesh, loop.rings[stack.front()]);
             addClosedEdge(mesh, loop.rings[stack.back()]);
@@ -370,10 +428,31 @@ Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double toleran
                 addClosedEdge(mesh, loop.rings[middle - loop.levels.begin()]);
         }
     }
-    for (const auto& [lower, upper] : grooveRings) {
+    for (const auto& [lower, upper] : grooves) {
         addClosedEdge(mesh, lower);
         addClosedEdge(mesh, upper);
     }
+}
+
+}  // namespace
+
+Mesh toothedSolid(const scene::SolidSpec& spec, double thickness, double tolerance) {
+    const double e = solidTolerance(tolerance);
+    std::vector<SolidLoop> loops = flattenedLoops(spec, e);
+    if (loops.empty() || !(thickness > 0) || !std::isfinite(thickness)) return {};
+    loops = nested(std::move(loops));
+    const Sweep sweep = sweepOf(spec, thickness);
+    loops = oriented(std::move(loops));
+    if (sweep.twist.form == HelixForm::Double) loops = grooved(std::move(loops), spec, e);
+    const double step = sliceTurn(loops, e);
+    loops = levelled(std::move(loops), sweep, step);
+
+    Mesh mesh = emptySolid(sweep);
+    loops = withRings(mesh, std::move(loops), sweep);
+    const std::vector<GrooveRings> grooves = addWalls(mesh, loops, sweep.twist.gap);
+    addEndFaces(mesh, loops);
+    addGrooveFaces(mesh, loops, grooves);
+    addFeatureLines(mesh, loops, grooves, sweep.twist.form);
     return mesh;
 }
 

@@ -118,8 +118,7 @@ void writeCamera(JsonWriter& json, const scene::Camera& cam) {
     json.endObject();
 }
 
-int runView3d(Call& call) {
-    OptionReader read(call);
+Surface readSurface(OptionReader& read, const Call& call) {
     Surface surface;
     if (const auto text = call.value("size")) {
         if (const auto size = surfaceOption(*text))
@@ -128,35 +127,39 @@ int runView3d(Call& call) {
             read.refuse("--size: expected WxH, whole numbers of pixels from 1 to " +
                         std::to_string(kMaxSurfaceSide) + " (got " + inQuotes(*text) + ")");
     }
-    const double time = read.number("time", 0, -kMaxTime, kMaxTime);
-    const std::optional<Point> pickPixel = read.pixel("pick");
-    if (call.has("perspective") && call.has("orthographic"))
-        read.refuse("--perspective: not with --orthographic");
-    const CameraOptions asked = readCamera(read, call);
-    if (!read.ok()) return call.usageError(read.error());
-    const auto design = call.loadDesign();
-    if (!design) return kFailed;
-    const document::Document& doc = design->document;
+    return surface;
+}
 
-    geometry::GeometryCache cache;
-    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
-    const solver::Kinematics kin = solver::solveKinematics(doc, geo);
-    const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
-    const scene::SceneInput input{doc, geo, kin, unitContextOf(doc.settings)};
+// What the view shows: the parts of the shown level as it composes them each frame, their
+// solids' extents at the preview tolerance, and the pick targets and fit corners of those.
+struct Shown {
+    int level = 0;
+    std::vector<scene::ScenePart> parts{};
+    double tolerance = 0;  // mm
+    std::vector<scene::SolidExtent> solids{};
+    scene::ViewTargets targets{};
+};
 
-    // The parts the view shows, as it composes them each frame, and their solids' extents at
-    // the preview tolerance.
-    const int level = scene::shownLevel(doc, kin, 0);
+Shown shownParts(const scene::SceneInput& input, const std::vector<double>& thetas) {
+    Shown shown{.level = scene::shownLevel(input.doc, input.kin, 0)};
     scene::RecordNumbers numbers;
-    const std::vector<scene::ScenePart> parts = scene::composeScene(
-        input, {.scope = scene::Scope::Listed, .ids = scene::levelObjects(kin, level)}, thetas,
-        {.light = true, .belts = true, .decor = true}, numbers);
-    const double tolerance = scene::previewTolerance(doc.settings.curveTolerance);
-    const std::vector<scene::SolidExtent> solids = exports::solidExtents(parts, tolerance);
-    const scene::ViewTargets shown = scene::viewTargets(parts, solids);
+    shown.parts = scene::composeScene(
+        input, {.scope = scene::Scope::Listed, .ids = scene::levelObjects(input.kin, shown.level)},
+        thetas, {.light = true, .belts = true, .decor = true}, numbers);
+    shown.tolerance = scene::previewTolerance(input.doc.settings.curveTolerance);
+    shown.solids = exports::solidExtents(shown.parts, shown.tolerance);
+    shown.targets = scene::viewTargets(shown.parts, shown.solids);
+    return shown;
+}
 
-    // The camera: the saved one when asked for and there, else the fit; then the options.
-    const double width = surface.width, height = surface.height;
+// The camera: the saved one when asked for and there, else the fit; then the options.
+struct ViewCamera {
+    scene::Camera camera{};
+    bool saved = false;
+};
+
+ViewCamera viewCamera(const Call& call, const document::Document& doc,
+                      const scene::ViewTargets& shown, const CameraOptions& asked, double aspect) {
     bool ortho = doc.settings.projection != document::Projection::Perspective;
     if (call.has("perspective")) ortho = false;
     if (call.has("orthographic")) ortho = true;
@@ -166,47 +169,33 @@ int runView3d(Call& call) {
     scene::Camera cam{.ortho = ortho};
     if (saved)
         cam = *saved;
-    else if (const auto fit = scene::fitView(shown.corners, shown.zTop, cam.fov, width / height))
+    else if (const auto fit = scene::fitView(shown.corners, shown.zTop, cam.fov, aspect))
         cam.target = fit->target, cam.dist = fit->dist;
     cam.yaw = asked.yaw.value_or(cam.yaw);
     cam.pitch = asked.pitch.value_or(cam.pitch);
     cam.dist = asked.dist.value_or(cam.dist);
     cam.target = asked.target.value_or(cam.target);
+    return {.camera = cam, .saved = saved.has_value()};
+}
 
-    const auto handles =
-        scene::markerHandles(parts, solids, cam, width, height,
-                             {.stopped = call.has("stopped"), .marks = doc.settings.centerMarks});
-
-    JsonWriter json(call.out);
-    json.beginObject();
-    json.member("width", surface.width);
-    json.member("height", surface.height);
-    json.member("level", level);
-    json.member("tolerance", tolerance);
-    json.member("view", saved ? "saved" : "fit");
-    json.key("camera");
-    writeCamera(json, cam);
-    json.key("viewMatrix");
-    writeMatrix(json, scene::viewMatrix(cam));
-    json.key("projectionMatrix");
-    writeMatrix(json, scene::projectionMatrix(cam, width / height));
-    json.member("zTop", shown.zTop);
-    json.key("targets");
+void writeTargets(JsonWriter& json, const document::Document& doc, const Shown& shown) {
     json.beginArray();
-    for (std::size_t i = 0; i < shown.targets.size(); ++i) {
-        const scene::PickTarget& t = shown.targets[i];
+    for (std::size_t i = 0; i < shown.targets.targets.size(); ++i) {
+        const scene::PickTarget& t = shown.targets.targets[i];
         const document::Object* object = document::findObject(doc, t.id);
         json.beginObject();
         json.member("id", t.id.value);
         json.member("type",
                     object ? document::toString(document::kindOf(*object)) : std::string_view());
-        json.member("name", parts[i].name);
+        json.member("name", shown.parts[i].name);
         json.key("bounds");
         writeBounds(json, t.bounds);
         json.endObject();
     }
     json.endArray();
-    json.key("handles");
+}
+
+void writeHandles(JsonWriter& json, const std::vector<scene::Handle>& handles) {
     json.beginArray();
     for (const scene::Handle& h : handles) {
         json.beginObject();
@@ -222,12 +211,58 @@ int runView3d(Call& call) {
         json.endObject();
     }
     json.endArray();
+}
+
+int runView3d(Call& call) {
+    OptionReader read(call);
+    const Surface surface = readSurface(read, call);
+    const double time = read.number("time", 0, -kMaxTime, kMaxTime);
+    const std::optional<Point> pickPixel = read.pixel("pick");
+    if (call.has("perspective") && call.has("orthographic"))
+        read.refuse("--perspective: not with --orthographic");
+    const CameraOptions asked = readCamera(read, call);
+    if (!read.ok()) return call.usageError(read.error());
+    const auto design = call.loadDesign();
+    if (!design) return kFailed;
+    const document::Document& doc = design->document;
+
+    geometry::GeometryCache cache;
+    const pass::GeometryResult geo = pass::buildGeometry(doc, cache);
+    const solver::Kinematics kin = solver::solveKinematics(doc, geo);
+    const std::vector<double> thetas = solver::driveAnglesAfter(kin, time);
+    const scene::SceneInput input{doc, geo, kin, unitContextOf(doc.settings)};
+    const Shown shown = shownParts(input, thetas);
+    const double width = surface.width, height = surface.height;
+    const ViewCamera view = viewCamera(call, doc, shown.targets, asked, width / height);
+    const scene::Camera& cam = view.camera;
+    const auto handles =
+        scene::markerHandles(shown.parts, shown.solids, cam, width, height,
+                             {.stopped = call.has("stopped"), .marks = doc.settings.centerMarks});
+
+    JsonWriter json(call.out);
+    json.beginObject();
+    json.member("width", surface.width);
+    json.member("height", surface.height);
+    json.member("level", shown.level);
+    json.member("tolerance", shown.tolerance);
+    json.member("view", view.saved ? "saved" : "fit");
+    json.key("camera");
+    writeCamera(json, cam);
+    json.key("viewMatrix");
+    writeMatrix(json, scene::viewMatrix(cam));
+    json.key("projectionMatrix");
+    writeMatrix(json, scene::projectionMatrix(cam, width / height));
+    json.member("zTop", shown.targets.zTop);
+    json.key("targets");
+    writeTargets(json, doc, shown);
+    json.key("handles");
+    writeHandles(json, handles);
     if (pickPixel) {
         const scene::Ray ray = scene::pointerRay(cam, pickPixel->x, pickPixel->y, width, height);
-        const auto index = scene::pickTarget(ray, shown.targets);
+        const auto index = scene::pickTarget(ray, shown.targets.targets);
         json.key("pick");
         if (index)
-            json.write(shown.targets[*index].id.value);
+            json.write(shown.targets.targets[*index].id.value);
         else
             json.write(nullptr);
     }

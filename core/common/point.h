@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace dentara {
@@ -61,5 +62,19 @@ struct Loop {
 };
 
 using Polyline = std::vector<Point>;
+
+// Even-odd crossing test: whether a ray from p crosses the closed polygon's edges an odd number
+// of times. Either orientation; a point exactly on an edge may fall either way; an empty polygon
+// holds nothing.
+inline bool pointInPolygon(const Polyline& polygon, Point p) {
+    bool inside = false;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Point a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
 
 }  // namespace dentara

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +15,12 @@
 
 #include "core/document/enum_text.h"
 #include "core/document/kinds.h"
+#include "core/units/conversions.h"
 
 namespace dentara::document {
 
-// One degree in radians. Defaults are written in degrees and stored in radians.
-inline constexpr double kDegree = std::numbers::pi / 180;
+// Defaults are written in degrees, times kDegree (core/units/conversions.h), and stored in radians.
+using units::kDegree;
 
 // ---- Hole (bore) -----------------------------------------------------------------------------
 

@@ -93,6 +93,99 @@ std::pair<double, bool> junction(const Flank& f, double ra) {
     return {(lo + hi) / 2, false};
 }
 
+// The tip radius used: a pointed tip is lowered until the half-thickness there is at least
+// 0.05·m, and a tip reduced to the root (which leaves no flank) is kept just above it.
+double tipRadius(const Flank& f, double ra, double m) {
+    const double minTip = kMinTipHalfThickness * m;
+    if (f.involuteAngle(ra) < minTip / ra) {
+        double lo = f.rb, hi = ra;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (f.involuteAngle(mid) > minTip / mid)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        ra = lo;
+    }
+    return std::max(ra, f.rf + 1e-6 * m);
+}
+
+// One flank, root to tip, fitted within tol: the trochoid fillet up to the junction rStar, then
+// the involute up to the tip ra.
+struct FlankFit {
+    Segments segments;
+    int trochoid = 0, involute = 0;  // segments of each curve
+    double maxErr = 0;
+};
+
+FlankFit fitFlank(const Flank& f, double rStar, double ra, double m, double tol) {
+    FlankFit flank;
+    const double sEnd = std::sqrt(std::max(0.0, rStar * rStar - f.rf * f.rf));
+    const double u0 = std::sqrt(std::max(0.0, (rStar / f.rb) * (rStar / f.rb) - 1));
+    const double u1 = std::sqrt(std::max(0.0, (ra / f.rb) * (ra / f.rb) - 1));
+    if (sEnd > kMinFilletSpan * m) {
+        const FitResult fit = fitCurve([&](double s) { return f.trochoidPoint(s); }, 0, sEnd, tol);
+        flank.segments = fit.segments;
+        flank.trochoid = int(fit.segments.size());
+        flank.maxErr = std::max(flank.maxErr, fit.maxErr);
+    }
+    // When the fillet reaches the tip (the whole involute is cut away) the flank is the fillet
+    // alone; a zero-length involute is never fitted.
+    if (u1 - u0 > kMinFilletSpan || flank.trochoid == 0) {
+        const FitResult fit = fitCurve([&](double u) { return f.involutePoint(u); }, u0,
+                                       std::max(u1, u0 + kMinFilletSpan), tol);
+        if (flank.trochoid > 0) flank.segments.back().p3 = fit.segments.front().p0;
+        flank.segments.insert(flank.segments.end(), fit.segments.begin(), fit.segments.end());
+        flank.involute = int(fit.segments.size());
+        flank.maxErr = std::max(flank.maxErr, fit.maxErr);
+    }
+    return flank;
+}
+
+// One tooth pitch of the outline, as replicateTooth takes it: the mirrored flank, the tip arc,
+// the flank back down, and the root arc up to the next tooth's mirrored flank.
+struct Pitch {
+    Segments segments;
+    CurveTypes types;
+    int tipCount = 0, rootCount = 0;  // segments of the tip and root arcs
+};
+
+Pitch toothPitch(const FlankFit& flank, double ra, double rf, int N) {
+    const Segments& flankSegments = flank.segments;
+    const int j = flank.trochoid, S = flank.involute;
+    const double phiRoot = polarAngle(flankSegments.front().p0);
+    const double phiTip = polarAngle(flankSegments.back().p3);
+
+    Pitch pitch;
+    const auto append = [&](const Segments& segments, CurveType type) {
+        pitch.segments.insert(pitch.segments.end(), segments.begin(), segments.end());
+        pitch.types.insert(pitch.types.end(), segments.size(), type);
+    };
+    const Segments mirrored = mapSegments(flankSegments, mirrorPoint);
+    append(Segments(mirrored.begin(), mirrored.begin() + j), CurveType::Trochoid);
+    append(Segments(mirrored.begin() + j, mirrored.end()), CurveType::Involute);
+    const int tipStart = int(pitch.segments.size());
+    append(arcSegments(ra, -phiTip, phiTip), CurveType::Tip);
+    pitch.tipCount = int(pitch.segments.size()) - tipStart;
+    // The tip arc starts and ends exactly on the flanks' tip points.
+    pitch.segments[tipStart].p0 = mirrored.back().p3;
+    pitch.segments.back().p3 = flankSegments.back().p3;
+    const Segments reversed = reverseSegments(flankSegments);
+    append(Segments(reversed.begin(), reversed.begin() + S), CurveType::Involute);
+    append(Segments(reversed.begin() + S, reversed.end()), CurveType::Trochoid);
+    const double pitchAngle = 2 * kPi / N;
+    if (pitchAngle - 2 * phiRoot > 1e-9) {
+        Segments root = arcSegments(rf, phiRoot, pitchAngle - phiRoot);
+        root.front().p0 = flankSegments.front().p0;
+        append(root, CurveType::Root);
+        pitch.rootCount = int(root.size());
+    }
+    // The next tooth's mirrored flank starts where this pitch ends.
+    pitch.segments.back().p3 = rotatePoint(mirrored.front().p0, pitchAngle);
+    return pitch;
+}
+
 }  // namespace
 
 CacheKey externalGearKey(const ExternalGearInput& input) {
@@ -145,93 +238,23 @@ ExternalGear externalGear(const ExternalGearInput& in) {
     g.cornerClamped = corner > g.r * kPi / g.N;
     const Flank flank{g.psi, in.alpha, g.rb, g.rf, g.r, std::min(corner, g.r * kPi / g.N)};
 
-    // Pointed tips: lower the tip until the half-thickness there is at least 0.05·m.
-    const double minTip = kMinTipHalfThickness * m;
-    if (flank.involuteAngle(g.ra) < minTip / g.ra) {
-        double lo = g.rb, hi = g.ra;
-        for (int i = 0; i < 60; ++i) {
-            const double mid = (lo + hi) / 2;
-            if (flank.involuteAngle(mid) > minTip / mid)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        g.ra = lo;
-    }
-    // A tip reduced to the root leaves no flank; keep the tip just above the root.
-    g.ra = std::max(g.ra, g.rf + 1e-6 * m);
-
+    g.ra = tipRadius(flank, g.ra, m);
     const auto [rStar, undercut] = junction(flank, g.ra);
     g.rStar = rStar;
     g.undercut = undercut;
 
-    // One flank, root to tip: trochoid fillet, then involute.
-    Segments flankSegments;
-    int j = 0, S = 0;
-    double maxErr = 0;
-    const double sEnd = std::sqrt(std::max(0.0, g.rStar * g.rStar - g.rf * g.rf));
-    const double u0 = std::sqrt(std::max(0.0, (g.rStar / g.rb) * (g.rStar / g.rb) - 1));
-    const double u1 = std::sqrt(std::max(0.0, (g.ra / g.rb) * (g.ra / g.rb) - 1));
-    if (sEnd > kMinFilletSpan * m) {
-        const FitResult fit =
-            fitCurve([&](double s) { return flank.trochoidPoint(s); }, 0, sEnd, tol);
-        flankSegments = fit.segments;
-        j = int(fit.segments.size());
-        maxErr = std::max(maxErr, fit.maxErr);
-    }
-    // When the fillet reaches the tip (the whole involute is cut away) the flank is the fillet
-    // alone; a zero-length involute is never fitted.
-    if (u1 - u0 > kMinFilletSpan || j == 0) {
-        const FitResult fit = fitCurve([&](double u) { return flank.involutePoint(u); }, u0,
-                                       std::max(u1, u0 + kMinFilletSpan), tol);
-        if (j > 0) flankSegments.back().p3 = fit.segments.front().p0;
-        flankSegments.insert(flankSegments.end(), fit.segments.begin(), fit.segments.end());
-        S = int(fit.segments.size());
-        maxErr = std::max(maxErr, fit.maxErr);
-    }
-
-    const double phiRoot = polarAngle(flankSegments.front().p0);
-    const double phiTip = polarAngle(flankSegments.back().p3);
-
-    Segments pitch;
-    CurveTypes types;
-    const auto append = [&](const Segments& segments, CurveType type) {
-        pitch.insert(pitch.end(), segments.begin(), segments.end());
-        types.insert(types.end(), segments.size(), type);
-    };
-    const Segments mirrored = mapSegments(flankSegments, mirrorPoint);
-    append(Segments(mirrored.begin(), mirrored.begin() + j), CurveType::Trochoid);
-    append(Segments(mirrored.begin() + j, mirrored.end()), CurveType::Involute);
-    const int pitchStart = int(pitch.size());
-    append(arcSegments(g.ra, -phiTip, phiTip), CurveType::Tip);
-    const int tipCount = int(pitch.size()) - pitchStart;
-    // The tip arc starts and ends exactly on the flanks' tip points.
-    pitch[pitchStart].p0 = mirrored.back().p3;
-    pitch.back().p3 = flankSegments.back().p3;
-    const Segments reversed = reverseSegments(flankSegments);
-    append(Segments(reversed.begin(), reversed.begin() + S), CurveType::Involute);
-    append(Segments(reversed.begin() + S, reversed.end()), CurveType::Trochoid);
-    int rootCount = 0;
-    const double toothPitch = 2 * kPi / g.N;
-    if (toothPitch - 2 * phiRoot > 1e-9) {
-        Segments root = arcSegments(g.rf, phiRoot, toothPitch - phiRoot);
-        root.front().p0 = flankSegments.front().p0;
-        append(root, CurveType::Root);
-        rootCount = int(root.size());
-    }
-    // The next tooth's mirrored flank starts where this pitch ends.
-    pitch.back().p3 = rotatePoint(mirrored.front().p0, toothPitch);
-
-    Replicated all = replicateTooth(pitch, types, g.N);
+    const FlankFit fit = fitFlank(flank, g.rStar, g.ra, m, tol);
+    const Pitch pitch = toothPitch(fit, g.ra, g.rf, g.N);
+    Replicated all = replicateTooth(pitch.segments, pitch.types, g.N);
     g.outline = std::move(all.outline);
     g.types = std::move(all.types);
     g.loops = {Loop{g.outline}};
-    g.stats.flank = {j, S};
-    g.stats.segmentsPerTooth = 2 * (j + S) + tipCount + rootCount;
+    g.stats.flank = {fit.trochoid, fit.involute};
+    g.stats.segmentsPerTooth = 2 * (fit.trochoid + fit.involute) + pitch.tipCount + pitch.rootCount;
     g.stats.totalSegments = int(g.outline.size());
-    g.stats.maxFitError = maxErr;
+    g.stats.maxFitError = fit.maxErr;
     g.stats.tolerance = tol;
-    g.stats.withinTolerance = maxErr <= tol;
+    g.stats.withinTolerance = fit.maxErr <= tol;
     return g;
 }
 

@@ -322,6 +322,95 @@ Flank pointedFlank(const SpaceFlank& s, const Envelope& envelope, double ra, dou
     return flank;
 }
 
+// The tip circle of the ring's teeth: raised off the base circle, then out to where the tooth is
+// thick enough. Too much backlash or shift can leave no tooth at the tip even then; the search
+// goes on up to where the fillet begins, and when the teeth are missing all the way the ring has
+// no spaces (its tip is then the nominal root).
+struct RingTip {
+    double ra = 0;
+    bool noSpaces = false;
+};
+
+RingTip ringTip(const SpaceFlank& space, int N, double m, double nominalTip, double rfNominal) {
+    const auto halfTooth = [&](double v) { return (kPi / N - space.halfSpace(v)) * v; };
+    const double minHalf = kMinTipHalfThickness * m;
+    RingTip tip{.ra = std::max(nominalTip, kTipOverBase * space.rb)};
+    const auto thickEnough = [&](double v) { return halfTooth(v) >= minHalf; };
+    if (!thickEnough(tip.ra)) {
+        const double reach = rfNominal - kTrimReach * m;
+        if (reach > tip.ra && thickEnough(reach))
+            tip.ra = lastHolding(reach, tip.ra, [&](double v) { return thickEnough(v); });
+    }
+    if (halfTooth(tip.ra) < kLeastTipHalfThickness * m) {
+        const double reach = rfNominal - kFilletSize * m;
+        if (reach > tip.ra && thickEnough(reach)) {
+            tip.ra = lastHolding(reach, tip.ra, [&](double v) { return thickEnough(v); });
+        } else {
+            tip.noSpaces = true;
+            tip.ra = rfNominal;
+        }
+    }
+    return tip;
+}
+
+// The cutters that can run inside a ring of N teeth, and how many of those asked for cannot;
+// the default cutter when none is asked for or none can run.
+struct Cutters {
+    std::vector<Cutter> usable;
+    int ignored = 0;
+};
+
+Cutters usableCutters(const std::vector<Cutter>& asked, int N) {
+    Cutters cutters;
+    for (const Cutter& c : asked) {
+        if (c.N >= kMinCutterTeeth && c.N < N && std::isfinite(c.x))
+            cutters.usable.push_back(c);
+        else
+            ++cutters.ignored;
+    }
+    if (cutters.usable.empty()) {
+        const Cutter fallback = defaultCutter(N);
+        if (fallback.N < N) cutters.usable.push_back(fallback);
+    }
+    return cutters;
+}
+
+// One pitch of the toothed loop, as replicateTooth takes it.
+struct Pitch {
+    Segments segments;
+    CurveTypes types;
+};
+
+// A pitch with spaces: the tip arc from the half space angle E at the tip ra to the next space,
+// then that space (turned by the pitch angle f): the mirrored flank, the root arc on rf when
+// there is one, and the flank back out.
+Pitch spacePitch(const Flank& flank, double ra, double E, double f, double rf) {
+    Pitch pitch;
+    const auto turn = [f](Point p) { return rotatePoint(p, f); };
+    Segments tip = arcSegments(ra, E, f - E);
+    const Segments lower = mapSegments(mapSegments(flank.segments, mirrorPoint), turn);
+    const Segments upper = mapSegments(reverseSegments(flank.segments), turn);
+    tip.front().p0 = flank.segments.front().p0;
+    tip.back().p3 = lower.front().p0;
+    const auto append = [&](const Segments& s, CurveType type) {
+        pitch.segments.insert(pitch.segments.end(), s.begin(), s.end());
+        pitch.types.insert(pitch.types.end(), s.size(), type);
+    };
+    append(tip, CurveType::Tip);
+    pitch.segments.insert(pitch.segments.end(), lower.begin(), lower.end());
+    pitch.types.insert(pitch.types.end(), flank.types.begin(), flank.types.end());
+    const double b = flank.rootHalfAngle;
+    if (b > kAngleEps) {
+        Segments root = mapSegments(arcSegments(rf, -b, b), turn);
+        root.front().p0 = lower.back().p3;
+        root.back().p3 = upper.front().p0;
+        append(root, CurveType::Root);
+    }
+    pitch.segments.insert(pitch.segments.end(), upper.begin(), upper.end());
+    pitch.types.insert(pitch.types.end(), flank.types.rbegin(), flank.types.rend());
+    return pitch;
+}
+
 }  // namespace
 
 Cutter defaultCutter(int N) {
@@ -367,90 +456,39 @@ InternalGear internalGear(const InternalGearInput& in) {
     g.dPsi = in.backlash * m / (2 * g.r);
     g.psi = (kPi / 2 + 2 * in.x * std::tan(in.alpha)) / N + g.dPsi;
     const SpaceFlank space{g.psi, in.alpha, g.rb};
-    const auto halfTooth = [&](double v) { return (kPi / N - space.halfSpace(v)) * v; };
 
-    // Tip: raised off the base circle, then out to where the ring tooth is thick enough.
     const double nominalTip = g.r + m * (in.x - 1);
-    const double minHalf = kMinTipHalfThickness * m;
-    double ra = std::max(nominalTip, kTipOverBase * g.rb);
-    const auto thickEnough = [&](double v) { return halfTooth(v) >= minHalf; };
-    if (!thickEnough(ra)) {
-        const double reach = g.rfNominal - kTrimReach * m;
-        if (reach > ra && thickEnough(reach))
-            ra = lastHolding(reach, ra, [&](double v) { return thickEnough(v); });
-    }
-    // Too much backlash or shift can leave no tooth at the tip even then; look on up to where
-    // the fillet begins, and when the teeth are missing all the way the ring has no spaces.
-    if (halfTooth(ra) < kLeastTipHalfThickness * m) {
-        const double reach = g.rfNominal - kFilletSize * m;
-        if (reach > ra && thickEnough(reach)) {
-            ra = lastHolding(reach, ra, [&](double v) { return thickEnough(v); });
-        } else {
-            g.noSpaces = true;
-            ra = g.rfNominal;
-        }
-    }
+    const RingTip tip = ringTip(space, N, m, nominalTip, g.rfNominal);
+    const double ra = tip.ra;
+    g.noSpaces = tip.noSpaces;
     g.ra = ra;
     g.tipTrimmed = ra > nominalTip + 1e-9;
     const double E = space.halfSpace(ra);
     if (!g.noSpaces && !(E > kAngleEps)) g.noSpaces = true;  // the spaces close at the tip
 
-    // Cutters that can run inside the ring; the default one when none is given or none can.
-    std::vector<Cutter> cutters;
-    for (const Cutter& c : in.cutters) {
-        if (c.N >= kMinCutterTeeth && c.N < N && std::isfinite(c.x))
-            cutters.push_back(c);
-        else
-            ++g.ignoredCutters;
-    }
-    if (cutters.empty()) {
-        const Cutter fallback = defaultCutter(N);
-        if (fallback.N < N) cutters.push_back(fallback);
-    }
+    const Cutters cutters = usableCutters(in.cutters, N);
+    g.ignoredCutters = cutters.ignored;
 
-    Segments pitch;
-    CurveTypes types;
+    Pitch pitch;
     Flank flank;
     if (g.noSpaces) {
         g.rf = ra;
-        pitch = arcSegments(ra, 0, f);
-        types.assign(pitch.size(), CurveType::Tip);
+        pitch.segments = arcSegments(ra, 0, f);
+        pitch.types.assign(pitch.segments.size(), CurveType::Tip);
     } else {
         const double M = kFilletSize * m;
-        g.pointed = !(space.halfSpace(g.rfNominal) * g.rfNominal - M >= minHalf);
+        g.pointed = !(space.halfSpace(g.rfNominal) * g.rfNominal - M >= kMinTipHalfThickness * m);
         if (!g.pointed) {
             flank = ordinaryFlank(space, ra, g.rfNominal, m, tol);
         } else {
-            const Envelope envelope = cutterEnvelope(N, m, in.alpha, in.x, cutters, E);
+            const Envelope envelope = cutterEnvelope(N, m, in.alpha, in.x, cutters.usable, E);
             flank = pointedFlank(space, envelope, ra, g.rfNominal, m, tol);
         }
         g.rf = length(flank.segments.back().p3);
-        const double b = flank.rootHalfAngle;
-
-        const auto turn = [f](Point p) { return rotatePoint(p, f); };
-        Segments tip = arcSegments(ra, E, f - E);
-        const Segments lower = mapSegments(mapSegments(flank.segments, mirrorPoint), turn);
-        const Segments upper = mapSegments(reverseSegments(flank.segments), turn);
-        tip.front().p0 = flank.segments.front().p0;
-        tip.back().p3 = lower.front().p0;
-        const auto append = [&](const Segments& s, CurveType type) {
-            pitch.insert(pitch.end(), s.begin(), s.end());
-            types.insert(types.end(), s.size(), type);
-        };
-        append(tip, CurveType::Tip);
-        pitch.insert(pitch.end(), lower.begin(), lower.end());
-        types.insert(types.end(), flank.types.begin(), flank.types.end());
-        if (b > kAngleEps) {
-            Segments root = mapSegments(arcSegments(g.rf, -b, b), turn);
-            root.front().p0 = lower.back().p3;
-            root.back().p3 = upper.front().p0;
-            append(root, CurveType::Root);
-        }
-        pitch.insert(pitch.end(), upper.begin(), upper.end());
-        types.insert(types.end(), flank.types.rbegin(), flank.types.rend());
+        pitch = spacePitch(flank, ra, E, f, g.rf);
     }
 
-    const Replicated teeth = replicateTooth(pitch, types, N);
+    const Replicated teeth = replicateTooth(pitch.segments, pitch.types, N);
     // The rim stays outside the space bottoms whatever the rim input.
     g.rOut = std::max(g.rfNominal + in.rim * m, g.rf + kMinRimWall * m);
     Segments rim = arcSegments(g.rOut, 0, -2 * kPi);
@@ -462,7 +500,7 @@ InternalGear internalGear(const InternalGearInput& in) {
     g.types.insert(g.types.end(), rim.size(), CurveType::Rim);
     g.loops = {Loop{teeth.outline}, Loop{rim}};
     g.stats.flank = {flank.envelopeCount, flank.involuteCount};
-    g.stats.segmentsPerTooth = int(pitch.size());
+    g.stats.segmentsPerTooth = int(pitch.segments.size());
     g.stats.totalSegments = int(g.outline.size());
     g.stats.maxFitError = flank.maxErr;
     g.stats.tolerance = tol;

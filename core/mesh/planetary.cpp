@@ -190,47 +190,36 @@ int signOf(double v) {
     return v < 0 ? -1 : 1;  // +1 for 0: a set at rest is taken as driven forwards
 }
 
-}  // namespace
+// The output is the first member whose role says so; the ring when none does.
+Member outputOf(const document::Roles& roles) {
+    for (Member m : document::kMembers)
+        if (document::roleOf(roles, m) == Role::Output) return m;
+    return Member::Ring;
+}
 
-PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
-                              const PlanetaryGeometry* geometry, const SetSolveInput& in) {
-    const double Ns = std::max(1, params.sunN), Np = std::max(1, params.planetN),
-                 Nr = std::max(1, params.ringN);
-    const document::Roles& roles = params.roles;
-    PlanetaryState state;
-
-    // The output is the first member whose role says so; the ring when none does.
-    state.outputMember = Member::Ring;
-    for (Member m : document::kMembers) {
-        if (document::roleOf(roles, m) == Role::Output) {
-            state.outputMember = m;
+// The form of a member other than the output, by its role: the incoming form for the input, its
+// own drive for a second input, and standing still when fixed (or a second output, which
+// nothing can drive).
+RotationForm drivenForm(Role role, Member member, const SetSolveInput& in) {
+    switch (role) {
+        case Role::Input:
+            return in.incoming;
+        case Role::Input2:
+            if (const auto drive = in.memberDrives[indexOf(member)]) return unitForm(*drive);
+            return constantForm(0);
+        case Role::Fixed:
+        case Role::Output:
             break;
-        }
     }
-    for (Member m : document::kMembers) {
-        if (m == state.outputMember) continue;
-        RotationForm& form = memberForm(state, m);
-        switch (document::roleOf(roles, m)) {
-            case Role::Input:
-                form = in.incoming;
-                break;
-            case Role::Input2:
-                if (const auto drive = in.memberDrives[indexOf(m)])
-                    form = unitForm(*drive);
-                else
-                    form = constantForm(0);
-                break;
-            case Role::Fixed:
-            case Role::Output:  // a second output cannot be driven by anything: it stands
-                form = constantForm(0);
-                break;
-        }
-    }
+    return constantForm(0);
+}
 
-    // θring = (1 + Ns/Nr)·θcarrier − (Ns/Nr)·θsun + c0 + Y. The ring phase c0 puts a ring space
-    // in front of every planet tooth that faces outwards: a planet at φ turns as the external
-    // mesh with the sun makes it, and the ring mesh closes when Nr·θring equals
-    // (Ns + Nr)·φ − Ns·θsun + (Np + 1)·π modulo 2π; φ steps by multiples of 2π/(Ns + Nr).
+// The output's form by the fixed relation of the set, and the gain of the take-up in it:
+// θring = (1 + Ns/Nr)·θcarrier − (Ns/Nr)·θsun + c0 + Y. The ring phase c0 puts a ring space in
+// front of every planet tooth that faces outwards: a planet at φ turns as the external mesh with
+// the sun makes it, and the ring mesh closes when Nr·θring equals (Ns + Nr)·φ − Ns·θsun +
+// (Np + 1)·π modulo 2π; φ steps by multiples of 2π/(Ns + Nr).
+PlanetaryState withOutput(PlanetaryState state, double Ns, double Np, double Nr) {
     const double c0 = (Np + 1) * kPi / Nr;
     switch (state.outputMember) {
         case Member::Ring:
@@ -248,6 +237,58 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
             state.setGain = Nr / Ns;
             break;
     }
+    return state;
+}
+
+// The member the set is driven from, which decides the flanks that carry the load: the one the
+// hand holds (unless fixed), the output when the set is driven backwards, else the first input
+// (the sun when there is none). A carrier counts as the ring when the ring is fixed and as the
+// sun otherwise.
+Member loadSource(const document::Roles& roles, const SetSolveInput& in, Member output) {
+    std::optional<Member> source;
+    if (in.handMember && document::roleOf(roles, *in.handMember) != Role::Fixed)
+        source = in.handMember;
+    else if (in.backDriven)
+        source = output;
+    else
+        for (Member m : document::kMembers)
+            if (!source && document::roleOf(roles, m) == Role::Input) source = m;
+    if (!source) source = Member::Sun;
+    if (*source == Member::Carrier)
+        source = document::roleOf(roles, Member::Ring) == Role::Fixed ? Member::Ring : Member::Sun;
+    return *source;
+}
+
+// The planets, each seen from its place φ on the carrier: the external mesh with the sun turns
+// it, and `planetShare` (rad) is its part of the set's take-up.
+std::vector<PlanetState> planetStates(const PlanetaryState& state,
+                                      const std::vector<double>& angles, double Ns, double Np,
+                                      double planetShare) {
+    std::vector<PlanetState> planets;
+    planets.reserve(angles.size());
+    for (const double angle : angles) {
+        PlanetState planet;
+        planet.phi = combine({{1, &state.carrier}}, angle);
+        planet.rot = combine({{1 + Ns / Np, &planet.phi}, {-Ns / Np, &state.sun}},
+                             kPi + kPi / Np + planetShare);
+        planets.push_back(std::move(planet));
+    }
+    return planets;
+}
+
+}  // namespace
+
+PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
+                              const PlanetaryGeometry* geometry, const SetSolveInput& in) {
+    const double Ns = std::max(1, params.sunN), Np = std::max(1, params.planetN),
+                 Nr = std::max(1, params.ringN);
+    const document::Roles& roles = params.roles;
+    PlanetaryState state;
+    state.outputMember = outputOf(roles);
+    for (Member m : document::kMembers)
+        if (m != state.outputMember)
+            memberForm(state, m) = drivenForm(document::roleOf(roles, m), m, in);
+    state = withOutput(std::move(state), Ns, Np, Nr);
 
     // The set as one dead band: both meshes' half play as a ring angle.
     const double lagPlanet = geometry && geometry->set ? geometry->set->lagPlanet : 0;
@@ -255,20 +296,9 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
     const double j = Np / Nr * lagPlanet + lagRing;
     state.setLag = j;
 
-    // Where the set is driven from decides which flanks carry the load.
-    std::optional<Member> source;
-    if (in.handMember && document::roleOf(roles, *in.handMember) != Role::Fixed)
-        source = in.handMember;
-    else if (in.backDriven)
-        source = state.outputMember;
-    else
-        for (Member m : document::kMembers)
-            if (!source && document::roleOf(roles, m) == Role::Input) source = m;
-    if (!source) source = Member::Sun;
-    if (*source == Member::Carrier)
-        source = document::roleOf(roles, Member::Ring) == Role::Fixed ? Member::Ring : Member::Sun;
+    const Member source = loadSource(roles, in, state.outputMember);
     const double relative = rateAt(state.sun, in.dirs) - rateAt(state.carrier, in.dirs);
-    state.loadDir = (*source == Member::Ring ? -1 : 1) * signOf(relative);
+    state.loadDir = (source == Member::Ring ? -1 : 1) * signOf(relative);
 
     state.setRef = state.loadDir * j;
     state.setTake = in.heldTake.value_or(state.setRef);
@@ -280,21 +310,12 @@ PlanetaryState solvePlanetary(const document::PlanetaryParams& params,
     else
         state.flankSet = S * state.loadDir >= 0 ? 1 : -1;
 
-    // Planets: the external mesh with the sun, seen from a planet at φ on the carrier.
-    std::vector<double> angles;
-    if (geometry)
-        angles = geometry->angles;
-    else
-        angles = planetPositions(params.sunN, params.ringN, params.planets).angles;
     state.a = geometry ? geometry->a : 0;
-    state.planets.reserve(angles.size());
-    for (const double angle : angles) {
-        PlanetState planet;
-        planet.phi = combine({{1, &state.carrier}}, angle);
-        planet.rot = combine({{1 + Ns / Np, &planet.phi}, {-Ns / Np, &state.sun}},
-                             kPi + kPi / Np + planetShare);
-        state.planets.push_back(std::move(planet));
-    }
+    state.planets =
+        planetStates(state,
+                     geometry ? geometry->angles
+                              : planetPositions(params.sunN, params.ringN, params.planets).angles,
+                     Ns, Np, planetShare);
     return state;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/units/conversions.h"
+
 namespace dentara::solver {
 
 namespace {
@@ -48,7 +50,7 @@ bool isStopped(const ClockState& clock) {
 std::vector<double> driveAnglesAfter(const Kinematics& kin, double seconds) {
     std::vector<double> thetas;
     thetas.reserve(kin.rpms.size());
-    for (const double rpm : kin.rpms) thetas.push_back(rpm * 2 * kPi / 60 * seconds);
+    for (const double rpm : kin.rpms) thetas.push_back(units::radiansPerSecond(rpm) * seconds);
     return thetas;
 }
 
@@ -73,7 +75,7 @@ ClockChange frameStep(ClockState clock, const Kinematics& kin, double now) {
     const std::size_t drives = std::max(kin.drives, clock.thetas.size());
     clock = fitDrives(std::move(clock), drives);
     for (std::size_t i = 0; i < kin.rpms.size(); ++i)
-        clock.thetas[i] += kin.rpms[i] * 2 * kPi / 60 * dt * clock.speed;
+        clock.thetas[i] += units::radiansPerSecond(kin.rpms[i]) * dt * clock.speed;
 
     ClockChange change{.clock = std::move(clock)};
     if (change.clock.hand) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <variant>
 
+#include "core/units/conversions.h"
 #include "core/units/format.h"
 
 namespace dentara::solver {
@@ -18,15 +18,10 @@ using document::Kind;
 using document::Member;
 using document::Object;
 
-constexpr double kPi = std::numbers::pi;
 // Shares adding up to more than 1 by less than this are rounding, not an over-committed branch.
 constexpr double kShareSlack = 1e-9;
 // Below this |ω| (rad/s) a drive stands still and a power asks no torque of it.
 constexpr double kStandstill = 1e-12;
-
-double omega(double rpm) {
-    return rpm * 2 * kPi / 60;
-}
 
 const pass::ObjectGeometry* entryOf(const pass::GeometryResult& geo, ObjectId id) {
     const auto it = geo.objects.find(id);
@@ -112,7 +107,7 @@ public:
         const document::Drive& drive = doc_.drives.front();
         const double torque = inputTorque(drive);
         loads_.drives.front() = {.torque = torque,
-                                 .power = torque * std::abs(omega(drive.rpm)),
+                                 .power = torque * std::abs(units::radiansPerSecond(drive.rpm)),
                                  .required = std::nullopt};
         loads_.byId[kin_.order.front()].Tin = torque;
         for (const ObjectId id : kin_.order) {
@@ -136,7 +131,7 @@ private:
                 break;
             case Kind::Chain:
             case Kind::Belt:
-                here.power = here.Tin * omega(turningSpeed(kin_, object.id));
+                here.power = here.Tin * units::radiansPerSecond(turningSpeed(kin_, object.id));
                 band(object, here);
                 break;
             case Kind::Planetary:
@@ -144,7 +139,7 @@ private:
                 break;
             case Kind::Gear:
             case Kind::Internal:
-                here.power = here.Tin * omega(objectSpeed(kin_, object.id));
+                here.power = here.Tin * units::radiansPerSecond(objectSpeed(kin_, object.id));
                 break;
         }
 
@@ -252,7 +247,7 @@ private:
         const auto rateOf = [&](Member m) {
             return state.planetary ? rateAt(memberForm(*state.planetary, m), kin_.rpms) : 0.0;
         };
-        here.power = here.Tin * omega(rateOf(input));
+        here.power = here.Tin * units::radiansPerSecond(rateOf(input));
 
         SetLoads torques{.outputMember =
                              state.planetary ? state.planetary->outputMember : Member::Ring};
@@ -270,8 +265,9 @@ private:
             if (!target.member) continue;
             if (document::roleOf(params.roles, *target.member) != document::Role::Input2) continue;
             const double torque = memberTorque(torques, *target.member);
-            const RequiredLoad required{.torque = torque,
-                                        .power = torque * omega(rateOf(*target.member))};
+            const RequiredLoad required{
+                .torque = torque,
+                .power = torque * units::radiansPerSecond(rateOf(*target.member))};
             loads_.drives[i] = {
                 .torque = required.torque, .power = required.power, .required = required};
         }
@@ -357,7 +353,7 @@ std::vector<double> loadShares(std::span<const std::optional<double>> explicitSh
 
 double inputTorque(const document::Drive& drive) {
     if (drive.load.mode == document::LoadMode::Torque) return drive.load.value;
-    const double w = std::abs(omega(drive.rpm));
+    const double w = std::abs(units::radiansPerSecond(drive.rpm));
     return w > kStandstill ? drive.load.value / w : 0.0;
 }
 

@@ -9,6 +9,7 @@
 #include "core/document/connections.h"
 #include "core/document/shared_parameters.h"
 #include "core/geometry/curves.h"
+#include "core/units/conversions.h"
 #include "core/units/format.h"
 
 namespace dentara::solver {
@@ -19,6 +20,7 @@ using document::Connection;
 using document::Kind;
 using document::Member;
 using document::Object;
+using units::degrees;
 using units::Quantity;
 
 constexpr double kPi = std::numbers::pi;
@@ -26,10 +28,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kStillSpeed = 1e-9;
 // An input member slower than this (rpm) gives no output/input ratio.
 constexpr double kStillInput = 1e-12;
-
-double degrees(double rad) {
-    return rad * 180 / kPi;
-}
 
 bool inBack(const Kinematics& kin, ObjectId id) {
     return std::find(kin.back.begin(), kin.back.end(), id) != kin.back.end();

@@ -3,7 +3,8 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
+
+#include "core/units/conversions.h"
 
 namespace dentara::units {
 
@@ -14,8 +15,6 @@ struct UnitEntry {
     Quantity quantity;
     double factor;  // internal units per one of this unit; px is worked out from the context
 };
-
-constexpr double kDegree = std::numbers::pi / 180;
 
 // Pixels per mm assumed when the context gives no usable scale; the document's default scale.
 constexpr double kDefaultPxPerMm = 4;

@@ -259,7 +259,7 @@ int pointsInside(const Loop& a, const Loop& b, double depth) {
     const Polyline pb = geometry::flatten(b.segments, 0.001);
     int inside = 0;
     for (const Point p : pa)
-        if (testing::insidePolygon(pb, p) && testing::distanceToBoundary(pb, p) > depth) ++inside;
+        if (pointInPolygon(pb, p) && testing::distanceToBoundary(pb, p) > depth) ++inside;
     return inside;
 }
 

@@ -159,16 +159,6 @@ TEST(StagePoses, ChainLinksSitOnePitchApartAroundTheLoop) {
     }
 }
 
-// Even-odd inside test against a closed polyline.
-bool inside(const Polyline& poly, Point p) {
-    bool in = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-            in = !in;
-    return in;
-}
-
 TEST(StagePoses, BeltTeethPointIntoTheLoop) {
     Train t;
     const ObjectId belt = t.add(ObjectId{1}, Kind::Belt);
@@ -186,7 +176,7 @@ TEST(StagePoses, BeltTeethPointIntoTheLoop) {
     for (const Place& tooth : pose.links) {
         const double c = std::cos(tooth.angle), sn = std::sin(tooth.angle);
         const Point at = tooth.at + Point{c * tip.x - sn * tip.y, sn * tip.x + c * tip.y};
-        EXPECT_TRUE(inside(d.belt->pitchLoop, at)) << at.x << ", " << at.y;
+        EXPECT_TRUE(pointInPolygon(d.belt->pitchLoop, at)) << at.x << ", " << at.y;
     }
 }
 

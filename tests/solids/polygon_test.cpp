@@ -16,15 +16,6 @@ TEST(Polygon, SignedAreaFollowsOrientation) {
     EXPECT_DOUBLE_EQ(signedArea({{0, 0}, {1, 1}}), 0);
 }
 
-TEST(Polygon, PointInPolygonByCrossings) {
-    // An L shape: the notch is outside.
-    const Polyline ell = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
-    EXPECT_TRUE(pointInPolygon(ell, {0.5, 2.5}));
-    EXPECT_TRUE(pointInPolygon(ell, {2.5, 0.5}));
-    EXPECT_FALSE(pointInPolygon(ell, {2, 2}));
-    EXPECT_FALSE(pointInPolygon(ell, {-1, 0.5}));
-}
-
 TEST(Polygon, CornersSkipDoubledPointsAndGentleTurns) {
     // A square with a doubled corner point and a point in the middle of an edge.
     const Polyline square = {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}};

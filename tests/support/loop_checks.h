@@ -1,5 +1,5 @@
 // Checkers shared by the outline and mesh tests: loops closed exactly and continuous, simple
-// polygons, point-in-polygon and distances between polylines.
+// polygons, the material of loops and distances between polylines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -96,22 +96,11 @@ inline ::testing::AssertionResult simplePolygon(const Polyline& poly) {
     return ::testing::AssertionSuccess();
 }
 
-// Even-odd rule.
-inline bool insidePolygon(const Polyline& poly, Point p) {
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const Point a = poly[i], b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 // Whether p lies in the material of `loops` (an outline with its holes), even-odd over all.
 inline bool insideLoops(const std::vector<Loop>& loops, Point p, double tolerance = 0.01) {
     bool inside = false;
     for (const Loop& loop : loops)
-        if (insidePolygon(flattenLoop(loop, tolerance), p)) inside = !inside;
+        if (pointInPolygon(flattenLoop(loop, tolerance), p)) inside = !inside;
     return inside;
 }
 

@@ -68,19 +68,10 @@ double pointToSegment(Point p, Point a, Point b) {
     return distance(p, a + ab * t);
 }
 
-bool inside(Point p, const Polyline& poly) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-            p.x < poly[j].x + (p.y - poly[j].y) * (poly[i].x - poly[j].x) / (poly[i].y - poly[j].y))
-            in = !in;
-    return in;
-}
-
 // Least distance between two polygons' boundaries; 0 when one lies inside the other or they
 // cross.
 double gapBetween(const Polyline& a, const Polyline& b) {
-    if (inside(a.front(), b) || inside(b.front(), a)) return 0;
+    if (pointInPolygon(b, a.front()) || pointInPolygon(a, b.front())) return 0;
     double best = 1e300;
     for (size_t i = 0; i < a.size(); ++i) {
         const Point a0 = a[i], a1 = a[(i + 1) % a.size()];

@@ -53,7 +53,7 @@ inline std::vector<Edge> edgesNear(const Polyline& poly, Point zone, double radi
 // `band` covers. Much cheaper than a ray over the whole outline.
 inline bool inMaterial(const Body& body, Point q, const std::vector<Edge>& band, double rMin,
                        double rMax) {
-    if (body.material == Material::Rack) return insidePolygon(body.poly, q);
+    if (body.material == Material::Rack) return pointInPolygon(body.poly, q);
     const double r = distance(q, body.centre);
     if (r > rMax) return body.material == Material::Ring && r < body.rOut;
     if (r < rMin) return body.material == Material::Gear;

@@ -23,8 +23,6 @@ constexpr double kFlatTol = 0.0001;  // flattening tolerance, mm
 // Two fitted outlines may cross by both fit errors and both flattenings.
 constexpr double kSlack = 2 * (kFitTol + kFlatTol) + 1e-4;
 
-using testing::insidePolygon;
-
 struct Pose {
     Point centre;
     double rotation = 0;
@@ -88,8 +86,8 @@ struct MeshCheck {
 // Two solid outlines (material inside each loop): edges of a near b and of b near a.
 MeshCheck checkSolids(const Polyline& a, const Edges& aNearB, const Polyline& b,
                       const Edges& bNearA) {
-    const auto inB = [&](Point p) { return insidePolygon(b, p); };
-    const auto inA = [&](Point p) { return insidePolygon(a, p); };
+    const auto inB = [&](Point p) { return pointInPolygon(b, p); };
+    const auto inA = [&](Point p) { return pointInPolygon(a, p); };
     return {std::max(deepest(aNearB, inB, b), deepest(bNearA, inA, a)), gap(aNearB, bNearA)};
 }
 
@@ -199,9 +197,9 @@ TEST(PlacedMesh, PinionInsideARingInterleavesWithoutOverlap) {
             const Polyline r = placed(ring.loops[0], ringPose);
             // Ring material: inside the rim, outside the toothed loop.
             const auto inRing = [&](Point q) {
-                return distance(q, ringCentre) < ring.rOut && !insidePolygon(r, q);
+                return distance(q, ringCentre) < ring.rOut && !pointInPolygon(r, q);
             };
-            const auto inPinion = [&](Point q) { return insidePolygon(p, q); };
+            const auto inPinion = [&](Point q) { return pointInPolygon(p, q); };
             const Edges pinionNear =
                 edgesWhere(p, [&](Point q) { return distance(q, ringCentre) > ring.ra - 0.5; });
             const Edges ringNear = edgesNear(r, pinionCentre, pinion.ra + 0.5);
