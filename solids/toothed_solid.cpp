@@ -158,7 +158,7 @@ Ring pick(const Ring& ring, const std::vector<int>& indices) {
     return out;
 }
 
-// The spec's loops flattened within e, tooth loops first; loops of fewer than 3 points are left
+// The solid's loops flattened within e, tooth loops first; loops of fewer than 3 points are left
 // out.
 std::vector<SolidLoop> flattenedLoops(const scene::SolidSpec& spec, double e) {
     std::vector<SolidLoop> loops;
